@@ -1,0 +1,158 @@
+#include "cli/command_line.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "engine/decoder_state.h"
+#include "engine/line_emission.h"
+#include "workspace/address_text.h"
+
+const char* const Usage =
+    "Usage: quorvane-cli [options] FILE\n"
+    "Lists the Z80 machine code in FILE, loaded as raw bytes at the start address.\n"
+    "\n"
+    "  --start ADDR        load address and start of the listing (default 0)\n"
+    "  --format NAME       no-bytes | bytes-as-comments | bytes-after-address (default)\n"
+    "  --byte RANGE        list these addresses as byte data (DEFB)\n"
+    "  --word RANGE        list these addresses as word data (DEFW)\n"
+    "  --code RANGE        list these addresses as instructions again\n"
+    "  -o, --output FILE   write the listing there instead of standard output\n"
+    "  -h, --help          show this help\n"
+    "\n"
+    "ADDR is decimal, or hexadecimal after \"$\" or \"#\" (0 to 65535).\n"
+    "RANGE is ADDR or FIRST-LAST, both inclusive.\n";
+
+namespace {
+
+struct FormatName {
+  std::string_view name;
+  int32_t format;
+};
+
+constexpr std::array<FormatName, 3> FormatNames = {{
+    {"no-bytes", FormatNoBytes},
+    {"bytes-as-comments", FormatBytesAsComments},
+    {"bytes-after-address", FormatBytesAfterAddress},
+}};
+
+struct MarkOption {
+  std::string_view option;
+  uint8_t mark;
+};
+
+constexpr std::array<MarkOption, 3> MarkOptions = {{
+    {"--byte", MarkByte},
+    {"--word", MarkWord},
+    {"--code", MarkCode},
+}};
+
+std::optional<uint16_t> ReadAddress(std::string_view text) {
+  const std::optional<AddressValue> value = ParseAddressText(text);
+  if (!value || value->above16Bits || text.empty()) return std::nullopt;
+  return static_cast<uint16_t>(value->wrapped);
+}
+
+std::optional<MarkRange> ReadRange(std::string_view text, uint8_t mark) {
+  const std::size_t dash = text.find('-');
+  const std::optional<uint16_t> first = ReadAddress(text.substr(0, dash));
+  const std::optional<uint16_t> last =
+      dash == std::string_view::npos ? first : ReadAddress(text.substr(dash + 1));
+  if (!first || !last || *first > *last) return std::nullopt;
+  return MarkRange{*first, *last, mark};
+}
+
+std::optional<int32_t> ReadFormat(std::string_view text) {
+  for (const FormatName& entry : FormatNames) {
+    if (entry.name == text) return entry.format;
+  }
+  return std::nullopt;
+}
+
+const MarkOption* FindMarkOption(std::string_view option) {
+  for (const MarkOption& entry : MarkOptions) {
+    if (entry.option == option) return &entry;
+  }
+  return nullptr;
+}
+
+bool TakesValue(std::string_view option) {
+  return option == "--start" || option == "--format" || option == "-o" || option == "--output" ||
+         FindMarkOption(option) != nullptr;
+}
+
+// Applies one option with its value; false with error set when the value is not valid.
+bool ApplyOption(std::string_view option, const std::string& value, CommandLine& commandLine,
+                 std::string& error) {
+  if (option == "--start") {
+    const std::optional<uint16_t> start = ReadAddress(value);
+    if (!start) error = "bad address for --start: '" + value + "' (0 to 65535, $hex or #hex)";
+    if (start) commandLine.start = *start;
+    return start.has_value();
+  }
+  if (option == "--format") {
+    const std::optional<int32_t> format = ReadFormat(value);
+    if (!format) {
+      error = "unknown format '" + value +
+              "' (no-bytes, bytes-as-comments or bytes-after-address)";
+    }
+    if (format) commandLine.format = *format;
+    return format.has_value();
+  }
+  if (option == "-o" || option == "--output") {
+    commandLine.hasOutput = true;
+    commandLine.output = value;
+    return true;
+  }
+  const std::optional<MarkRange> range = ReadRange(value, FindMarkOption(option)->mark);
+  if (!range) error = "bad range for " + std::string(option) + ": '" + value + "'";
+  if (range) commandLine.marks.push_back(*range);
+  return range.has_value();
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine,
+                      std::string& error) {
+  commandLine.format = FormatBytesAfterAddress;
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+      files.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "-h" || argument == "--help") {
+      commandLine.help = true;
+      return true;
+    }
+    // Long options also take their value after "=": --start=$8000.
+    const std::size_t equals = argument.find('=');
+    const std::string option = argument.substr(0, equals);
+    if (!TakesValue(option)) {
+      error = "unknown option '" + argument + "'";
+      return false;
+    }
+    std::string value;
+    if (equals != std::string::npos && option.starts_with("--")) {
+      value = argument.substr(equals + 1);
+    } else if (equals == std::string::npos && index + 1 < arguments.size()) {
+      value = arguments[++index];
+    } else {
+      error = "option '" + option + "' needs a value";
+      return false;
+    }
+    if (!ApplyOption(option, value, commandLine, error)) return false;
+  }
+  if (files.size() != 1) {
+    error = files.empty() ? "no input file given" : "more than one input file given";
+    return false;
+  }
+  commandLine.file = files.front();
+  return true;
+}

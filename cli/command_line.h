@@ -1,0 +1,29 @@
+// The batch tool's command line: options, addresses and ranges.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MarkRange {
+  uint16_t first;
+  uint16_t last;  // inclusive
+  uint8_t mark;
+};
+
+struct CommandLine {
+  bool help = false;
+  int32_t start = 0;
+  int32_t format;
+  std::vector<MarkRange> marks;  // in the order given: a later range wins
+  std::string file;
+  bool hasOutput = false;
+  std::string output;
+};
+
+// Fills commandLine from the arguments; on a usage error returns false with error set to a
+// line that names the problem and the argument.
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine,
+                      std::string& error);
+
+extern const char* const Usage;

@@ -1,0 +1,64 @@
+#include "engine/name_tables.h"
+
+#include <array>
+
+#include "engine/decoder_state.h"
+#include "engine/line_emission.h"
+
+namespace {
+
+using NameTable = std::array<std::string_view, 8>;
+
+constexpr NameTable PlainRegisters = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
+constexpr NameTable IXRegisters = {"B", "C", "D", "E", "IXH", "IXL", "", "A"};
+constexpr NameTable IYRegisters = {"B", "C", "D", "E", "IYH", "IYL", "", "A"};
+constexpr NameTable Conditions = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
+constexpr NameTable AluMnemonics = {"ADD ", "ADC ", "SUB ", "SBC ", "AND ", "XOR ", "OR ", "CP "};
+constexpr NameTable AccumulatorOps = {"RLCA", "RRCA", "RLA", "RRA", "DAA", "CPL", "SCF", "CCF"};
+constexpr NameTable Rotations = {"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", "SRL"};
+
+}  // namespace
+
+std::string RegisterName(int index) {
+  switch (IndexMode) {
+    case IndexIX:
+      if (index == 6) return "(IX" + DisplacementText(Displacement) + ")";
+      return std::string(IXRegisters[index]);
+    case IndexIY:
+      if (index == 6) return "(IY" + DisplacementText(Displacement) + ")";
+      return std::string(IYRegisters[index]);
+    default:
+      return std::string(PlainRegisters[index]);
+  }
+}
+
+std::string_view PlainRegisterName(int index) { return PlainRegisters[index]; }
+
+std::string_view HLPairName() {
+  switch (IndexMode) {
+    case IndexIX: return "IX";
+    case IndexIY: return "IY";
+    default: return "HL";
+  }
+}
+
+std::string_view RegisterPairName(int p) {
+  constexpr std::array<std::string_view, 4> pairs = {"BC", "DE", "", "SP"};
+  return p == 2 ? HLPairName() : pairs[p];
+}
+
+std::string_view StackPairName(int p) {
+  constexpr std::array<std::string_view, 4> pairs = {"BC", "DE", "", "AF"};
+  return p == 2 ? HLPairName() : pairs[p];
+}
+
+std::string_view ConditionName(int index) { return Conditions[index]; }
+std::string_view AluName(int index) { return AluMnemonics[index]; }
+std::string_view AccumulatorOpName(int index) { return AccumulatorOps[index]; }
+std::string_view RotationName(int index) { return Rotations[index]; }
+
+std::string DisplacementText(uint8_t displacement) {
+  const int value = SignExtend(displacement);
+  if (value >= 0) return "+" + std::string(HexByte(value));
+  return std::to_string(value);
+}

@@ -1,0 +1,23 @@
+// The headless listing: lines held in memory, no window to serve and no keyboard.
+#include "platform/line_store.h"
+#include "platform/platform.h"
+
+namespace {
+LineStore Lines;
+int Selected = -1;
+}  // namespace
+
+int ListingCount() { return Lines.Count(); }
+std::string_view ListingLine(int index) { return Lines.Line(index); }
+void ListingReplace(int index, std::string_view text) { Lines.Replace(index, text); }
+void ListingAppend(std::string_view text) { Lines.Append(text); }
+int ListingSelected() { return Selected; }
+void ListingSelect(int index) { Selected = index; }
+
+void ListingClear() {
+  Lines.Clear();
+  Selected = -1;
+}
+
+void PollEvents() {}
+bool EscapeDown() { return false; }

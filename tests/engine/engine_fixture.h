@@ -1,0 +1,43 @@
+// Shared set-up of the engine tests: a clean memory image, marks and listing for every test,
+// and a way to list a few bytes placed anywhere in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/decoder_state.h"
+#include "engine/line_emission.h"
+#include "engine/range_driver.h"
+#include "platform/platform.h"
+
+inline std::vector<std::string> ListingLines() {
+  std::vector<std::string> lines;
+  for (int index = 0; index < ListingCount(); ++index) lines.emplace_back(ListingLine(index));
+  return lines;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MemoryImage.fill(0);
+    ClearMarks();
+    ResetDecoderState();
+    ListingClear();
+    LineFormat = FormatNoBytes;
+  }
+
+  static void Place(uint16_t address, const std::vector<uint8_t>& bytes) {
+    for (uint8_t byte : bytes) MemoryImage[address++] = byte;
+  }
+
+  // Places bytes at address and lists exactly one item there; returns its line.
+  static std::string FirstLine(const std::vector<uint8_t>& bytes, uint16_t address = 0x8000) {
+    Place(address, bytes);
+    ListingClear();
+    DisassembleRange(address, address + 1);
+    return ListingCount() == 0 ? std::string() : std::string(ListingLine(0));
+  }
+};

@@ -1,0 +1,16 @@
+#include "workspace/settings.h"
+
+int32_t StartAddress = 0;
+int32_t LoadResult = LoadNone;
+int32_t LoadEnd = 0;
+std::string LastDirectory;
+
+void ResetSettings(const std::string& currentDirectory) {
+  StartAddress = 0;
+  LoadResult = LoadNone;
+  LoadEnd = 0;
+  LastDirectory = currentDirectory;
+  if (LastDirectory.empty() || (LastDirectory.back() != '/' && LastDirectory.back() != '\\')) {
+    LastDirectory += '/';
+  }
+}

@@ -1,0 +1,20 @@
+// The settings of a session: where files load and listings start, what the last load did,
+// and which directory the file requesters offer. Set at start-up; nothing is kept between runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern int32_t StartAddress;  // any 32-bit value the start-address entry yields
+// The last load: the file's size in bytes, LoadNone before any load or after a failed open,
+// LoadFolder for a folder.
+extern int32_t LoadResult;
+// The address behind the last byte the last load stored (up to 65536): the end of the listing.
+extern int32_t LoadEnd;
+extern std::string LastDirectory;  // ends in a path separator
+
+constexpr int32_t LoadNone = -1;
+constexpr int32_t LoadFolder = -2;
+
+// The start values; LastDirectory becomes the given directory, with a separator at its end.
+void ResetSettings(const std::string& currentDirectory);

@@ -1,0 +1,26 @@
+// The commands that work on the listing: loading a file, marking and commenting lines, saving.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Menu "Open...": asks for a file and loads it; the listing is not rebuilt.
+void OpenImage();
+// Files dropped on the list: loads the first of them (droppedNames: full paths joined by LF)
+// and rebuilds the listing.
+void DropImage(std::string_view droppedNames);
+// Copies the file's bytes into the memory image from StartAddress upward; sets LoadResult
+// and LoadEnd.
+void LoadImage(std::string_view path);
+
+// Pop-up "Mark as code/byte/word": sets the mark of the selected line's address.
+void MarkSelectedLine(uint8_t mark);
+// Menu "Comment...": edits the text behind the first ";" of the selected line.
+void EditComment();
+
+// Menu "Save...": writes every line of the listing to an .asm or .lst file.
+void SaveListing();
+
+// Menu "Disassemble", and the rebuild after a drop: lists afresh, from StartAddress, what the
+// last load stored. Does nothing unless the last load read a file.
+void RebuildListing();
