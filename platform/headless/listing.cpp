@@ -1,4 +1,4 @@
-// The headless listing: lines held in memory, no window to serve and no keyboard.
+// The headless listing: lines held in memory, no window to serve.
 #include "platform/line_store.h"
 #include "platform/platform.h"
 
@@ -20,4 +20,3 @@ void ListingClear() {
 }
 
 void PollEvents() {}
-bool EscapeDown() { return false; }

@@ -1,0 +1,98 @@
+// The headless GUI: no window; events and answers come from a script, and what the program
+// shows is recorded (platform/headless/script.h).
+#include <utility>
+
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+
+namespace {
+
+HeadlessState State;
+std::size_t NextEvent = 0;
+std::size_t NextAnswer = 0;
+
+std::string TakeAnswer() {
+  if (NextAnswer >= State.answers.size()) return "";
+  State.selectedPattern = State.patternAnswers[NextAnswer];
+  return State.answers[NextAnswer++];
+}
+
+std::string Requester(const char* kind, std::string_view title, std::string_view defaultPath,
+                      std::string_view patterns, int patternIndex) {
+  State.boxes.push_back({kind, std::string(title), std::string(defaultPath),
+                         std::string(patterns), patternIndex});
+  State.selectedPattern = patternIndex;
+  return TakeAnswer();
+}
+
+}  // namespace
+
+HeadlessState& Headless() { return State; }
+
+void ResetHeadless() {
+  State = HeadlessState{};
+  NextEvent = 0;
+  NextAnswer = 0;
+  ListingClear();
+}
+
+bool EscapeDown() {
+  const int check = State.escapeChecks++;
+  return State.escapeDownFromCheck >= 0 && check >= State.escapeDownFromCheck;
+}
+
+void StartGui(int&, char**) {}
+void StopGui() {}
+std::string CurrentDirectory() { return State.currentDirectory; }
+
+bool OpenMainWindow(std::string_view title, int innerWidth, int innerHeight) {
+  if (!State.windowOpens) return false;
+  State.windowTitle = title;
+  State.windowWidth = innerWidth;
+  State.windowHeight = innerHeight;
+  return true;
+}
+
+void CreateListing(int, int, int, int) {}
+void AcceptDroppedFiles() {}
+bool SetListingFont(std::string_view, int) { return true; }
+
+bool CreateMenuBar() { return true; }
+void AddMenu(std::string_view title) { State.menuBar.push_back({std::string(title), {}}); }
+void AddMenuItem(int id, std::string_view text) {
+  State.menuBar.back().items.emplace_back(id, std::string(text));
+}
+void AddMenuSeparator() { State.menuBar.back().items.emplace_back(-1, ""); }
+void SetMenuCheck(int id, bool checked) { State.checks[id] = checked; }
+
+bool CreatePopupMenu() { return true; }
+void AddPopupItem(int id, std::string_view text) {
+  State.popupItems.emplace_back(id, std::string(text));
+}
+void ShowPopupMenu() { ++State.popupsShown; }
+
+Event WaitEvent() {
+  if (NextEvent >= State.events.size()) return {EventKind::CloseRequest, -1, {}};
+  return State.events[NextEvent++];
+}
+
+void ShowMessage(std::string_view title, std::string_view text) {
+  State.messages.emplace_back(std::string(title), std::string(text));
+}
+
+std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
+  State.boxes.push_back({"input", std::string(title), std::string(prompt), std::string(proposed), 0});
+  return TakeAnswer();
+}
+
+std::string OpenFileRequester(std::string_view title, std::string_view defaultPath,
+                              std::string_view patterns, int patternIndex) {
+  return Requester("open", title, defaultPath, patterns, patternIndex);
+}
+
+std::string SaveFileRequester(std::string_view title, std::string_view defaultPath,
+                              std::string_view patterns, int patternIndex) {
+  return Requester("save", title, defaultPath, patterns, patternIndex);
+}
+
+int SelectedPatternIndex() { return State.selectedPattern; }

@@ -1,0 +1,59 @@
+// Driving the headless platform from a test: what the user will do, queued in advance, and
+// what the program showed, recorded. The batch tool uses none of this.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// A menu title with its items in order; a separator is an item with id -1 and no text.
+struct MenuRecord {
+  std::string title;
+  std::vector<std::pair<int, std::string>> items;
+};
+
+// One input box or file requester, with what it was asked to show.
+struct BoxRecord {
+  std::string kind;      // "input", "open" or "save"
+  std::string title;
+  std::string prompt;    // the prompt of an input box, the default path of a requester
+  std::string proposed;  // the proposed text of an input box, the patterns of a requester
+  int patternIndex = 0;
+};
+
+struct HeadlessState {
+  std::vector<Event> events;             // taken by WaitEvent in order; then a close request
+  std::vector<std::string> answers;      // taken by input boxes and requesters in order
+  std::vector<int> patternAnswers;       // the pattern chosen in each file requester; else 0
+  int escapeDownFromCheck = -1;          // EscapeDown answers true from this call on (0-based)
+  bool windowOpens = true;
+  std::string currentDirectory = "/home/user";
+
+  int escapeChecks = 0;
+  std::vector<std::pair<std::string, std::string>> messages;  // title, text
+  std::vector<BoxRecord> boxes;
+  std::string windowTitle;
+  int windowWidth = 0, windowHeight = 0;
+  std::vector<MenuRecord> menuBar;
+  std::vector<std::pair<int, std::string>> popupItems;
+  std::map<int, bool> checks;
+  int popupsShown = 0;
+  int selectedPattern = 0;
+};
+
+// The one state of the headless platform; ResetHeadless gives it its start values and empties
+// the listing.
+HeadlessState& Headless();
+void ResetHeadless();
+
+inline void ScriptMenu(int id) { Headless().events.push_back({EventKind::MenuCommand, id, {}}); }
+inline void ScriptEvent(EventKind kind) { Headless().events.push_back({kind, -1, {}}); }
+inline void ScriptDrop(const std::string& names) {
+  Headless().events.push_back({EventKind::FilesDropped, -1, names});
+}
+inline void ScriptAnswer(const std::string& answer, int patternIndex = 0) {
+  Headless().answers.push_back(answer);
+  Headless().patternAnswers.push_back(patternIndex);
+}
