@@ -1,0 +1,167 @@
+#include <algorithm>
+
+#include "tests/workspace/workspace_fixture.h"
+
+namespace {
+
+class AnnotationsTest : public WorkspaceTest {
+ protected:
+  // Drops a file holding bytes and returns the listing built from it.
+  std::vector<std::string> DropBytes(int32_t start, const std::string& bytes) {
+    StartAddress = start;
+    DropImage(File("program.bin", bytes).string());
+    return ListingLines();
+  }
+
+  static int IndexOfAddress(const std::string& address) {
+    for (int index = 0; index < ListingCount(); ++index) {
+      if (ListingLine(index).substr(0, 4) == address) return index;
+    }
+    return -1;
+  }
+
+  static long MarkedAddresses() {
+    return std::count_if(MarkMap.begin(), MarkMap.end(), [](uint8_t mark) { return mark != MarkCode; });
+  }
+};
+
+struct AddressCase {
+  const char* line;
+  uint16_t address;
+};
+
+class MarkAddressTable : public AnnotationsTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(MarkAddressTable, MarksTheAddressAtTheStartOfTheLine) {
+  ShowLines({"0000 NOP", GetParam().line, "0002 NOP"}, 1);
+  MarkSelectedLine(MarkWord);
+  EXPECT_EQ(MarkMap[GetParam().address], MarkWord);
+  EXPECT_EQ(MarkedAddresses(), 1);
+  EXPECT_EQ(ListingSelected(), 1);
+  EXPECT_EQ(ListingLine(1), GetParam().line) << "marking changes no line";
+}
+
+// Reading stops at the fourth character or at the first one that is no hex digit.
+const AddressCase AddressCases[] = {
+    {"0100 NOP", 0x0100},
+    {"FFFF NOP", 0xFFFF},
+    {"abcd NOP", 0xABCD},
+    {"ABCDE", 0xABCD},
+    {"0003 DD 36 05 07   LD (IX+$05),$07", 0x0003},
+    {"1F", 0x001F},
+    {"12G4 NOP", 0x0012},
+    {"NOP;mine", 0x0000},
+    {"", 0x0000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, MarkAddressTable, ::testing::ValuesIn(AddressCases));
+
+// $00FE: NOP, NOP; $0100: LD A,$01; $0102: LD (IX+$05),$07; $0106: NOP
+const std::string Program("\x00\x00\x3E\x01\xDD\x36\x05\x07\x00", 9);
+
+class MarkLayoutTable : public AnnotationsTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(MarkLayoutTable, MarkedLineIsListedAsDataAtTheNextDisassembly) {
+  LineFormat = GetParam();
+  const std::vector<std::string> asCode = DropBytes(0x00FE, Program);
+  ASSERT_EQ(asCode.size(), 5u);
+
+  ListingSelect(IndexOfAddress("0100"));
+  MarkSelectedLine(MarkByte);
+  EXPECT_EQ(ListingLines(), asCode) << "a mark shows only at the next disassembly";
+  RebuildListing();
+  ASSERT_NE(IndexOfAddress("0101"), -1) << "decoding goes on behind the byte";
+  EXPECT_NE(ListingLine(IndexOfAddress("0100")).find("DEFB $3E"), std::string::npos);
+
+  ListingSelect(IndexOfAddress("0100"));
+  MarkSelectedLine(MarkCode);
+  RebuildListing();
+  EXPECT_EQ(ListingLines(), asCode);
+
+  // The line of an indexed instruction carries the address of its prefix byte.
+  ListingSelect(IndexOfAddress("0102"));
+  MarkSelectedLine(MarkByte);
+  EXPECT_EQ(MarkMap[0x0102], MarkByte);
+  RebuildListing();
+  EXPECT_NE(ListingLine(IndexOfAddress("0102")).find("DEFB $DD"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MarkLayoutTable,
+                         ::testing::Values(FormatNoBytes, FormatBytesAsComments,
+                                           FormatBytesAfterAddress));
+
+TEST_F(AnnotationsTest, WordMarkOnTheTopAddressTakesItsHighByteFromZero) {
+  MemoryImage[0x0000] = 0x12;
+  EXPECT_EQ(DropBytes(0xFFFF, std::string(1, '\0')), std::vector<std::string>{"FFFF NOP"});
+  ListingSelect(0);
+  MarkSelectedLine(MarkWord);
+  EXPECT_EQ(MarkMap[0xFFFF], MarkWord);
+  RebuildListing();
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"FFFF DEFW $1200"});
+}
+
+TEST_F(AnnotationsTest, WithoutASelectedLineNothingHappens) {
+  ShowLines({"0100 NOP;note"}, -1);
+  MarkSelectedLine(MarkByte);
+  ScriptAnswer("ignored");
+  EditComment();
+  EXPECT_EQ(MarkedAddresses(), 0);
+  EXPECT_TRUE(Headless().boxes.empty());
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0100 NOP;note"});
+}
+
+struct CommentCase {
+  const char* line;
+  const char* answer;
+  const char* proposed;
+  const char* result;
+};
+
+class CommentTable : public AnnotationsTest, public ::testing::WithParamInterface<CommentCase> {};
+
+TEST_P(CommentTable, ProposesTheTextBehindTheFirstSemicolonAndReplacesIt) {
+  const CommentCase& comment = GetParam();
+  ShowLines({"0000 NOP", comment.line, "0002 NOP;other"}, 1);
+  ScriptAnswer(comment.answer);
+  EditComment();
+
+  ASSERT_EQ(Headless().boxes.size(), 1u);
+  const BoxRecord& box = Headless().boxes[0];
+  EXPECT_EQ(box.kind, "input");
+  EXPECT_EQ(box.title, "Comment");
+  EXPECT_EQ(box.prompt, "Make your comment:");
+  EXPECT_EQ(box.proposed, comment.proposed);
+  EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", comment.result, "0002 NOP;other"}));
+  EXPECT_EQ(ListingSelected(), 1);
+}
+
+const CommentCase CommentCases[] = {
+    {"0000 NOP", "start", "", "0000 NOP;start"},
+    {"0000 NOP;start", "begin", "start", "0000 NOP;begin"},
+    {"0100 DEFB $41;A", "letter", "A", "0100 DEFB $41;letter"},
+    {"0000 LD A,$01 ; 3E 01 ", "load", " 3E 01 ", "0000 LD A,$01 ;load"},
+    {"0000 NOP;", "x", "", "0000 NOP;x"},
+    {"0000 NOP", " ", "", "0000 NOP; "},
+    {"0000 NOP", "a;b", "", "0000 NOP;a;b"},
+    {"0000 NOP;a;b", "c", "a;b", "0000 NOP;c"},
+    {"0000 NOP", "\xC3\xA4", "", "0000 NOP;\xC3\xA4"},
+    // An empty answer is a cancel: a comment cannot be removed.
+    {"0000 NOP;start", "", "start", "0000 NOP;start"},
+    {"0000 NOP", "", "", "0000 NOP"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommentTable, ::testing::ValuesIn(CommentCases));
+
+TEST_F(AnnotationsTest, RebuildLosesCommentsAndKeepsMarksSetOnEditedLines) {
+  DropBytes(0x0000, std::string("\x00\x41\x00", 3));
+  ListingSelect(1);
+  ScriptAnswer("data");
+  EditComment();
+  ASSERT_EQ(ListingLine(1), "0001 LD B,C;data");
+  MarkSelectedLine(MarkByte);
+
+  RebuildListing();
+  EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 DEFB $41;A", "0002 NOP"}));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "tests/workspace/workspace_fixture.h"
+
+namespace {
+
+constexpr uint8_t Untouched = 0xEE;
+
+using Image = std::array<uint8_t, 65536>;
+
+Image ImageWith(const std::string& bytes, int32_t from, std::size_t count) {
+  Image image;
+  image.fill(Untouched);
+  for (std::size_t index = 0; index < count; ++index) {
+    image[from + index] = static_cast<uint8_t>(bytes[index]);
+  }
+  return image;
+}
+
+class LoadTest : public WorkspaceTest {
+ protected:
+  void SetUp() override {
+    WorkspaceTest::SetUp();
+    MemoryImage.fill(Untouched);
+  }
+
+  void Open(const fs::path& path) {
+    ScriptAnswer(path.string());
+    OpenImage();
+  }
+};
+
+struct LoadCase {
+  const char* name;
+  std::size_t size;
+  int32_t start;
+  std::size_t stored;     // bytes that land in memory, from start upward
+  int32_t loadEnd;
+  bool endOfMemory;
+};
+
+const LoadCase LoadCases[] = {
+    {"empty", 0, 0, 0, 0, false},
+    {"small_high", 3, 0x8000, 3, 0x8003, false},
+    {"65535_at_0", 65535, 0, 65535, 65535, false},
+    // The byte stored at $FFFF ends the load with the message though it was the file's last.
+    {"65535_at_1", 65535, 1, 65535, 65536, true},
+    {"65536_at_0", 65536, 0, 65536, 65536, true},
+    {"100_at_65500", 100, 65500, 36, 65536, true},
+    {"start_above_memory", 10, 65536, 0, 65536, true},
+    {"start_negative", 10, -1, 0, -1, true},
+    {"start_most_negative", 10, INT32_MIN, 0, INT32_MIN, true},
+};
+
+class LoadTable : public LoadTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTable, StoresWhatFitsAndKeepsTheWholeSize) {
+  const LoadCase& load = GetParam();
+  const std::string bytes = PatternBytes(load.size);
+  StartAddress = load.start;
+  ShowLines({"0000 NOP"}, 0);
+
+  Open(File("image.bin", bytes));
+
+  EXPECT_EQ(LoadResult, static_cast<int32_t>(load.size));
+  EXPECT_EQ(LoadEnd, load.loadEnd);
+  EXPECT_TRUE(MemoryImage == ImageWith(bytes, load.start, load.stored)) << "memory differs";
+  EXPECT_EQ(Headless().messages,
+            (load.endOfMemory ? Messages{{"Load file", "End of memory"}} : Messages{}));
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP"}) << "Open must not list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoadTable, ::testing::ValuesIn(LoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadTest, OpenRequesterStartsInLastDirectoryWithAllFiles) {
+  LastDirectory = "/roms/";
+  Open(File("rom", std::string(1, '\0')));
+  ASSERT_EQ(Headless().boxes.size(), 1u);
+  const BoxRecord& box = Headless().boxes[0];
+  EXPECT_EQ(box.kind, "open");
+  EXPECT_EQ(box.title, "Please choose file to load");
+  EXPECT_EQ(box.prompt, "/roms/");
+  EXPECT_EQ(box.proposed, "All files (*.*)|*.*");
+  EXPECT_EQ(box.patternIndex, 0);
+  EXPECT_EQ(LoadResult, 1);
+}
+
+TEST_F(LoadTest, CancelledOpenChangesNothing) {
+  Open(File("first.bin", "\x3E\x01"));
+  ScriptAnswer("");
+  OpenImage();
+  EXPECT_EQ(LoadResult, 2);
+  EXPECT_EQ(LoadEnd, 2);
+  EXPECT_TRUE(MemoryImage == ImageWith("\x3E\x01", 0, 2));
+  EXPECT_TRUE(Headless().messages.empty());
+}
+
+TEST_F(LoadTest, ShorterFileLeavesTheRestOfTheEarlierOneAndListsOnlyItself) {
+  const std::string first = PatternBytes(10, 3);
+  Open(File("ten.bin", first));
+  Open(File("three.bin", std::string(3, '\0')));
+
+  EXPECT_EQ(LoadResult, 3);
+  Image expected = ImageWith(first, 0, 10);
+  std::fill_n(expected.begin(), 3, 0);
+  EXPECT_TRUE(MemoryImage == expected);
+
+  RebuildListing();
+  EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 NOP", "0002 NOP"}));
+}
+
+TEST_F(LoadTest, DropLoadsOnlyTheFirstNameAndListsAtOnce) {
+  StartAddress = 0x0100;
+  LineFormat = FormatBytesAsComments;
+  const fs::path first = File("first.bin", "\x3E\x01");
+  const fs::path second = File("second.bin", "\xC3\x00\x01");
+
+  DropImage(first.string() + "\n" + second.string());
+
+  EXPECT_EQ(LoadResult, 2);
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0100 LD A,$01 ; 3E 01 "});
+  EXPECT_EQ(MemoryImage[0x0102], Untouched) << "the second file was loaded too";
+  EXPECT_TRUE(Headless().messages.empty());
+}
+
+TEST_F(LoadTest, MarksSetBeforeALoadDecideHowTheNewFileIsListed) {
+  MarkMap[0x0001] = MarkByte;
+  DropImage(File("new.bin", std::string("\x00\x41\x00", 3)).string());
+  EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 DEFB $41;A", "0002 NOP"}));
+}
+
+// A drop that reads nothing leaves memory and the earlier listing alone.
+struct FailedLoad {
+  const char* name;
+  int32_t loadResult;
+  bool openError;
+};
+
+class FailedLoadTable : public LoadTest, public ::testing::WithParamInterface<FailedLoad> {
+ protected:
+  std::string PathFor(const std::string& name) {
+    if (name == "folder") {
+      fs::create_directory(folder / "roms");
+      return (folder / "roms").string();
+    }
+    if (name == "missing") return (folder / "nothing.bin").string();
+    if (name == "empty_name") return "";
+    const fs::path locked = File("locked.bin", "\x3E\x01");
+    fs::permissions(locked, fs::perms::none);
+    return locked.string();
+  }
+};
+
+TEST_P(FailedLoadTable, KeepsMemoryAndListing) {
+  const FailedLoad& load = GetParam();
+  StartAddress = 0x4000;
+  ShowLines({"0000 NOP;kept"}, 0);
+  const std::string path = PathFor(load.name);
+  {
+    FileModesEnforced modes;
+    DropImage(path + "\n" + File("other.bin", "\x3E\x01").string());
+  }
+
+  EXPECT_EQ(LoadResult, load.loadResult);
+  EXPECT_EQ(LoadEnd, StartAddress) << "a load that stores nothing leaves an empty range";
+  EXPECT_EQ(Headless().messages,
+            (load.openError ? Messages{{"Load file", "Open error:" + path}} : Messages{}));
+  EXPECT_TRUE(std::all_of(MemoryImage.begin(), MemoryImage.end(),
+                          [](uint8_t byte) { return byte == Untouched; }));
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP;kept"});
+}
+
+const FailedLoad FailedLoads[] = {
+    {"folder", LoadFolder, false},
+    {"missing", LoadNone, false},
+    {"empty_name", LoadNone, false},
+    {"unreadable", LoadNone, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, FailedLoadTable, ::testing::ValuesIn(FailedLoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

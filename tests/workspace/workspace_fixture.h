@@ -1,0 +1,95 @@
+// Shared set-up of the workspace tests: the headless platform with a fresh script, a clean
+// memory image, marks and settings, and a temporary folder for real files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/decoder_state.h"
+#include "engine/line_emission.h"
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
+
+namespace fs = std::filesystem;
+
+using Messages = std::vector<std::pair<std::string, std::string>>;
+
+inline std::vector<std::string> ListingLines() {
+  std::vector<std::string> lines;
+  for (int index = 0; index < ListingCount(); ++index) lines.emplace_back(ListingLine(index));
+  return lines;
+}
+
+inline std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Bytes that differ from their neighbours, so a copy to the wrong place shows.
+inline std::string PatternBytes(std::size_t count, int seed = 1) {
+  std::string bytes(count, '\0');
+  for (std::size_t index = 0; index < count; ++index) {
+    bytes[index] = static_cast<char>((index * 7 + seed) % 251);
+  }
+  return bytes;
+}
+
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quorvane-workspace-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    ResetHeadless();
+    ResetSettings(folder.string());
+    MemoryImage.fill(0);
+    ClearMarks();
+    ResetDecoderState();
+    LineFormat = FormatNoBytes;
+  }
+
+  void TearDown() override {
+    std::error_code error;
+    fs::remove_all(folder, error);
+  }
+
+  fs::path File(const std::string& name, const std::string& bytes) const {
+    WriteBytes(folder / name, bytes);
+    return folder / name;
+  }
+
+  // The listing as the program would have built it from these lines.
+  static void ShowLines(const std::vector<std::string>& lines, int selected) {
+    ListingClear();
+    for (const std::string& line : lines) ListingAppend(line);
+    ListingSelect(selected);
+  }
+
+  fs::path folder;
+};
+
+// Root ignores file modes; while one of these lives, this thread's file access obeys them as
+// anyone else's does. Nothing changes for a user who is not root.
+class FileModesEnforced {
+ public:
+  FileModesEnforced();
+  ~FileModesEnforced();
+  FileModesEnforced(const FileModesEnforced&) = delete;
+  FileModesEnforced& operator=(const FileModesEnforced&) = delete;
+
+ private:
+  uint32_t savedEffective_[2] = {0, 0};
+};
