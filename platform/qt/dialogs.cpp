@@ -1,0 +1,97 @@
+// Modal boxes and the file requesters. The requesters are Qt's own, not the desktop's, so that
+// they look and behave the same everywhere and can be driven from outside in tests.
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <algorithm>
+
+#include "platform/qt/qt_layer.h"
+
+namespace {
+
+int LastPatternIndex = 0;
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "*.*" means every file, also one without an extension (ROM dumps often have none); on this
+// platform that takes "*". A list of filters may be separated by ";".
+QString QtFilterPatterns(QString filter) {
+  QStringList patterns = filter.split(';', Qt::SkipEmptyParts);
+  for (QString& pattern : patterns) {
+    pattern = pattern.trimmed();
+    if (pattern == "*.*") pattern = "*";
+  }
+  return patterns.join(' ');
+}
+
+// "Name|filter|Name|filter" becomes Qt's "Name (filter)" entries. Qt reads the patterns from
+// the last parentheses and, asked to hide them, shows the display name as it was given.
+QStringList NameFilters(std::string_view patterns) {
+  const QStringList parts = Text(patterns).split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    filters << parts[i] + " (" + QtFilterPatterns(parts[i + 1]) + ")";
+  }
+  return filters;
+}
+
+std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
+                         std::string_view defaultPath, std::string_view patterns,
+                         int patternIndex) {
+  QFileDialog dialog(MainWindowWidget(), Text(title));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                    QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  const QStringList filters = NameFilters(patterns);
+  dialog.setNameFilters(filters);
+  if (patternIndex >= 0 && patternIndex < filters.size()) {
+    dialog.selectNameFilter(filters[patternIndex]);
+  }
+  const QFileInfo path(Text(defaultPath));
+  if (path.isDir()) {
+    dialog.setDirectory(path.filePath());
+  } else {
+    dialog.setDirectory(path.path());
+    dialog.selectFile(path.fileName());
+  }
+  PushListingToView();
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  LastPatternIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+  return chosen ? QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString() : "";
+}
+
+}  // namespace
+
+void ShowMessage(std::string_view title, std::string_view text) {
+  PushListingToView();
+  QMessageBox box(QMessageBox::NoIcon, Text(title), Text(text), QMessageBox::Ok,
+                  MainWindowWidget());
+  box.exec();
+}
+
+std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
+  PushListingToView();
+  QInputDialog box(MainWindowWidget());
+  box.setWindowTitle(Text(title));
+  box.setLabelText(Text(prompt));
+  box.setTextValue(Text(proposed));
+  return box.exec() == QDialog::Accepted ? box.textValue().toStdString() : "";
+}
+
+std::string OpenFileRequester(std::string_view title, std::string_view defaultPath,
+                              std::string_view patterns, int patternIndex) {
+  return RunRequester(QFileDialog::AcceptOpen, title, defaultPath, patterns, patternIndex);
+}
+
+std::string SaveFileRequester(std::string_view title, std::string_view defaultPath,
+                              std::string_view patterns, int patternIndex) {
+  return RunRequester(QFileDialog::AcceptSave, title, defaultPath, patterns, patternIndex);
+}
+
+int SelectedPatternIndex() { return LastPatternIndex; }

@@ -1,0 +1,158 @@
+// The listing on screen: the lines live in a LineStore, and a list model shows them in a
+// QListView. Appending and selecting only change the store and the selected index; the view
+// learns of new lines and of the selection when the window is next served, so a run of tens of
+// thousands of lines costs the view one update per time slice instead of one per line.
+#include <QAbstractListModel>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QListView>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include "platform/line_store.h"
+#include "platform/qt/qt_layer.h"
+
+namespace {
+
+LineStore Lines;
+int Selected = -1;
+
+class ListingModel final : public QAbstractListModel {
+ public:
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : shownRows_;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    const std::string_view line = Lines.Line(index.row());
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  }
+
+  void ShowRowsUpTo(int count) {
+    if (count <= shownRows_) return;
+    beginInsertRows(QModelIndex(), shownRows_, count - 1);
+    shownRows_ = count;
+    endInsertRows();
+  }
+
+  void ShowNoRows() {
+    beginResetModel();
+    shownRows_ = 0;
+    endResetModel();
+  }
+
+  void RowChanged(int row) {
+    if (row < shownRows_) emit dataChanged(index(row), index(row));
+  }
+
+ private:
+  int shownRows_ = 0;
+};
+
+// The right button neither selects nor opens a menu of its own: its release becomes a program
+// event, and the pop-up menu that may follow acts on the line selected before the click.
+class ListingWidget final : public QListView {
+ public:
+  explicit ListingWidget(QWidget* parent) : QListView(parent) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::RightButton) QListView::mousePressEvent(event);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::RightButton) return QListView::mouseReleaseEvent(event);
+    QueueEvent({EventKind::ListRightButtonReleased, -1, {}});
+  }
+
+  void dragEnterEvent(QDragEnterEvent* event) override { AcceptFiles(event); }
+  void dragMoveEvent(QDragMoveEvent* event) override { AcceptFiles(event); }
+
+  void dropEvent(QDropEvent* event) override {
+    if (!event->mimeData()->hasUrls()) return event->ignore();
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    QueueEvent({EventKind::FilesDropped, -1, paths.join('\n').toStdString()});
+  }
+
+ private:
+  static void AcceptFiles(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls()) return event->ignore();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  }
+};
+
+ListingModel* Model = nullptr;
+ListingWidget* View = nullptr;
+
+void FollowUserSelection() {
+  QObject::connect(View->selectionModel(), &QItemSelectionModel::selectionChanged, View, [] {
+    const QModelIndexList rows = View->selectionModel()->selectedRows();
+    Selected = rows.isEmpty() ? -1 : rows.first().row();
+  });
+}
+
+}  // namespace
+
+QListView* ListingView() { return View; }
+
+void CreateListing(int x, int y, int width, int height) {
+  QWidget* area = MainWindowWidget()->centralWidget();
+  Model = new ListingModel;
+  View = new ListingWidget(area);
+  Model->setParent(View);
+  View->setModel(Model);
+  View->setGeometry(x, y, width, height);
+  View->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  View->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  View->setSelectionMode(QAbstractItemView::SingleSelection);
+  View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  View->setUniformItemSizes(true);
+  View->setContextMenuPolicy(Qt::PreventContextMenu);
+  FollowUserSelection();
+  View->show();
+  PushListingToView();
+}
+
+void PushListingToView() {
+  if (View == nullptr) return;
+  Model->ShowRowsUpTo(Lines.Count());
+  const QModelIndex shown = View->selectionModel()->currentIndex();
+  if (Selected < 0) {
+    if (shown.isValid()) View->selectionModel()->clear();
+  } else if (!shown.isValid() || shown.row() != Selected ||
+             !View->selectionModel()->isSelected(shown)) {
+    const QModelIndex line = Model->index(Selected);
+    View->selectionModel()->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
+    View->scrollTo(line);
+  }
+}
+
+int ListingCount() { return Lines.Count(); }
+std::string_view ListingLine(int index) { return Lines.Line(index); }
+int ListingSelected() { return Selected; }
+void ListingSelect(int index) { Selected = index; }
+void ListingAppend(std::string_view text) { Lines.Append(text); }
+
+void ListingReplace(int index, std::string_view text) {
+  Lines.Replace(index, text);
+  if (Model != nullptr) Model->RowChanged(index);
+}
+
+// The view must never ask for a line the store no longer has, so it lets go of all rows now.
+void ListingClear() {
+  Lines.Clear();
+  Selected = -1;
+  if (Model != nullptr) Model->ShowNoRows();
+}
+
+void AcceptDroppedFiles() {
+  View->setAcceptDrops(true);
+  View->viewport()->setAcceptDrops(true);
+}

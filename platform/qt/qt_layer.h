@@ -1,0 +1,26 @@
+// What the Qt platform keeps behind platform.h, shared by its own files and open to the tests
+// and the benchmark that drive the real widgets.
+#pragma once
+
+#include "platform/platform.h"
+
+class QAction;
+class QListView;
+class QMainWindow;
+class QMenu;
+
+QMainWindow* MainWindowWidget();      // null before OpenMainWindow
+QListView* ListingView();             // null before CreateListing
+QMenu* PopupMenuWidget();             // null before CreatePopupMenu
+QAction* MenuAction(int id);          // the item of the menu bar or pop-up menu with that id
+
+// Shows on screen what the listing holds: new lines reach the view and the selected line is
+// selected there and scrolled into view. The listing calls it when the window is served.
+void PushListingToView();
+
+// Follows the Escape key from the application's key events (StartGui).
+void WatchKeyboard();
+
+// The layer's own queue of program events, which WaitEvent takes one at a time.
+void QueueEvent(Event event);
+void DropQueuedEvents();

@@ -1,0 +1,25 @@
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "workspace/address_text.h"
+#include "workspace/settings.h"
+
+void EnterStartAddress() {
+  const std::string answer =
+      InputBox("Start Address", "Start from($-hex/dec):", std::to_string(StartAddress));
+  if (answer.empty()) return;
+  const int32_t value = ParseStartAddress(answer);
+  if (value != -1) StartAddress = value;
+}
+
+// Any value the 32-bit arithmetic gives is kept, above 65535 and negative ones too: loading
+// stores nothing outside memory, and a listing starts at the low 16 bits.
+int32_t ParseStartAddress(std::string_view text) {
+  const std::optional<AddressValue> value = ParseAddressText(text);
+  if (!value) {
+    ShowMessage("Address", "Wrong number!");
+    return -1;
+  }
+  return static_cast<int32_t>(value->wrapped);
+}
