@@ -1,0 +1,216 @@
+#include <functional>
+#include <map>
+
+#include "engine/decoder_state.h"
+#include "engine/line_emission.h"
+#include "shell_fixture.h"
+#include "workspace/settings.h"
+
+namespace {
+
+using Items = std::vector<std::pair<int, std::string>>;
+using Checks = std::map<int, bool>;
+
+const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}};
+
+TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
+  // Leftovers of an earlier session in this process must not survive the start-up.
+  StartAddress = 1234;
+  LineFormat = FormatNoBytes;
+  MemoryImage[0x100] = 0xC3;
+  MarkMap[0x100] = MarkByte;
+  Headless().currentDirectory = "/home/user/roms";
+
+  RunScript();
+
+  EXPECT_EQ(Headless().windowTitle, "Quorvane 0.9a");
+  EXPECT_EQ(Headless().windowWidth, 640);
+  EXPECT_EQ(Headless().windowHeight, 480);
+  EXPECT_EQ(ListingCount(), 0);
+  EXPECT_EQ(ListingSelected(), -1);
+  ASSERT_EQ(Headless().menuBar.size(), 2u);
+  EXPECT_EQ(Headless().menuBar[0].title, "File");
+  EXPECT_EQ(Headless().menuBar[0].items, (Items{{0, "Open..."}, {1, "Save..."},
+                                                {3, "Disassemble"}, {2, "Comment..."},
+                                                {-1, ""}, {4, "Quit"}}));
+  EXPECT_EQ(Headless().menuBar[1].title, "Option");
+  EXPECT_EQ(Headless().menuBar[1].items,
+            (Items{{5, "Starting address..."}, {-1, ""}, {8, "Byte after address"},
+                   {6, "No bytes"}, {7, "Byte as comments"}}));
+  EXPECT_EQ(Headless().popupItems,
+            (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
+  EXPECT_EQ(Headless().checks, OnlyByteAfterAddress);
+  EXPECT_EQ(LineFormat, FormatBytesAfterAddress);
+  EXPECT_EQ(StartAddress, 0);
+  EXPECT_EQ(LoadResult, LoadNone);
+  EXPECT_EQ(LastDirectory, "/home/user/roms/");
+  EXPECT_EQ(MemoryImage[0x100], 0);
+  EXPECT_EQ(MarkMap[0x100], MarkCode);
+  EXPECT_TRUE(Headless().messages.empty());
+}
+
+TEST_F(ShellTest, WindowThatCannotOpenEndsTheProgramQuietly) {
+  Headless().windowOpens = false;
+  ScriptStartAddress("5");
+  RunScript();
+  EXPECT_TRUE(Headless().menuBar.empty());
+  EXPECT_TRUE(Headless().boxes.empty());
+  EXPECT_TRUE(Headless().messages.empty());
+}
+
+TEST_F(ShellTest, FormatItemsMoveTheCheckMark) {
+  struct Case {
+    std::vector<int> chosen;
+    int32_t format;
+  };
+  const Case cases[] = {
+      {{6}, FormatNoBytes},
+      {{7}, FormatBytesAsComments},
+      {{8}, FormatBytesAfterAddress},
+      {{6, 6}, FormatNoBytes},
+      {{7, 8}, FormatBytesAfterAddress},
+  };
+  for (const Case& test : cases) {
+    ResetHeadless();
+    for (int id : test.chosen) ScriptMenu(id);
+    RunScript();
+    EXPECT_EQ(LineFormat, test.format);
+    const Checks expected = {{6, test.format == 6}, {7, test.format == 7}, {8, test.format == 8}};
+    EXPECT_EQ(Headless().checks, expected) << "after choosing " << test.chosen.back();
+  }
+}
+
+TEST_F(ShellTest, NewFormatShowsOnlyInTheNextDisassembly) {
+  ScriptOpen(WriteFile("ld.bin", "\x01\x34\x12"));
+  ScriptMenu(3);
+  ScriptMenu(6);
+  RunScript();
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000    01 34 12   LD BC,$1234"});
+
+  ResetHeadless();
+  ScriptOpen(folder / "ld.bin");
+  ScriptMenu(6);
+  ScriptMenu(3);
+  ScriptMenu(3);  // a second run replaces the listing instead of adding to it
+  RunScript();
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 LD BC,$1234"});
+  EXPECT_EQ(ListingSelected(), 0);
+}
+
+TEST_F(ShellTest, DisassembleBeforeAnyLoadKeepsTheListing) {
+  ListingAppend("0000 kept line ; with a comment");
+  ScriptMenu(3);
+  RunScript();
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 kept line ; with a comment"});
+  EXPECT_TRUE(Headless().messages.empty());
+}
+
+TEST_F(ShellTest, DroppedFolderKeepsTheListing) {
+  ScriptOpen(WriteFile("nop.bin", std::string(2, '\0')));
+  ScriptMenu(3);
+  ScriptDrop(folder.string());
+  RunScript();
+  EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000          00   NOP",
+                                                      "0001          00   NOP"}));
+}
+
+// The listing runs from the start address to where the loaded bytes end.
+TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
+  struct Case {
+    std::string loadAt;
+    std::size_t fileSize;
+    std::string listFrom;  // the start address set after loading, before Disassemble
+    int lines;
+    std::string first, last;
+  };
+  const Case cases[] = {
+      {"$8000", 2048, "$8000", 2048, "8000", "87FF"},
+      {"0", 65536, "0", 65536, "0000", "FFFF"},
+      {"0", 16, "8", 8, "0008", "000F"},
+      {"0", 16, "16", 0, "", ""},
+      {"0", 16, "65536", 0, "", ""},
+      {"0", 16, "2147483648", 0, "", ""},  // wraps to a negative start
+      {"$FFF0", 64, "$FFF0", 16, "FFF0", "FFFF"},
+  };
+  for (const Case& test : cases) {
+    ResetHeadless();
+    ScriptStartAddress(test.loadAt);
+    ScriptOpen(WriteFile("nops.bin", std::string(test.fileSize, '\0')));
+    ScriptMenu(3);  // a first listing, which the second run must clear
+    ScriptStartAddress(test.listFrom);
+    ScriptMenu(3);
+    RunScript();
+    SCOPED_TRACE(test.loadAt + " " + std::to_string(test.fileSize) + " " + test.listFrom);
+    ASSERT_EQ(ListingCount(), test.lines);
+    if (test.lines == 0) continue;
+    EXPECT_EQ(ListingLine(0).substr(0, 4), test.first);
+    EXPECT_EQ(ListingLine(ListingCount() - 1).substr(0, 4), test.last);
+    EXPECT_EQ(ListingSelected(), ListingCount() - 1);
+  }
+}
+
+TEST_F(ShellTest, IdsOutsideTheMenusDoNothing) {
+  for (int id : {-1, 12, 99}) ScriptMenu(id);
+  ScriptStartAddress("7");  // the loop is still running afterwards
+  RunScript();
+  EXPECT_EQ(StartAddress, 7);
+  EXPECT_EQ(Headless().boxes.size(), 1u);
+  EXPECT_TRUE(Headless().messages.empty());
+  EXPECT_EQ(Headless().checks, OnlyByteAfterAddress);
+}
+
+// Quit, the close box and Escape all end the loop at once: the command queued behind them
+// never runs.
+TEST_F(ShellTest, QuitCloseAndEscapeLeaveAtOnce) {
+  const std::vector<std::function<void()>> ways = {
+      [] { ScriptMenu(4); },
+      [] { ScriptEvent(EventKind::CloseRequest); },
+      [] {
+        Headless().escapeDownFromCheck = 0;
+        ScriptEvent(EventKind::Other);
+      },
+  };
+  for (const auto& leave : ways) {
+    ResetHeadless();
+    leave();
+    ScriptStartAddress("9");
+    RunScript();
+    EXPECT_TRUE(Headless().boxes.empty());
+    EXPECT_EQ(StartAddress, 0);
+  }
+}
+
+TEST_F(ShellTest, EscapeStopsTheRunAfterTheCurrentItemAndThenEndsTheProgram) {
+  ScriptOpen(WriteFile("nops.bin", std::string(100, '\0')));
+  ScriptMenu(3);
+  ScriptStartAddress("9");
+  // The loop tests Escape once per event (checks 0 and 1); the run tests it after each item.
+  Headless().escapeDownFromCheck = 4;
+  RunScript();
+  EXPECT_EQ(ListingCount(), 3);
+  EXPECT_EQ(Headless().boxes.size(), 1u);  // the open requester only
+}
+
+TEST_F(ShellTest, PopupOnlyWhileALineIsSelected) {
+  ScriptEvent(EventKind::ListRightButtonReleased);
+  ScriptOpen(WriteFile("nop.bin", std::string(4, '\0')));
+  ScriptEvent(EventKind::ListRightButtonReleased);
+  ScriptMenu(3);
+  ScriptEvent(EventKind::ListOther);
+  ScriptEvent(EventKind::ListRightButtonReleased);
+  RunScript();
+  EXPECT_EQ(Headless().popupsShown, 1);
+  EXPECT_EQ(ListingSelected(), 3);
+}
+
+TEST_F(ShellTest, PopupCommandsMarkTheSelectedLine) {
+  ScriptOpen(WriteFile("nop.bin", std::string(4, '\0')));
+  ScriptMenu(3);
+  ScriptMenu(10);  // the last line, $0003, is selected after the run
+  ScriptMenu(3);
+  RunScript();
+  EXPECT_EQ(MarkMap[3], MarkByte);
+  EXPECT_EQ(ListingLine(3), "0003          00   DEFB $00");
+}
+
+}  // namespace
