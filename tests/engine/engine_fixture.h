@@ -19,6 +19,17 @@ inline std::vector<std::string> ListingLines() {
   return lines;
 }
 
+// One decoded item: its instruction text and how many bytes it took.
+struct DecodedItem {
+  std::string text;
+  int length;
+  bool operator==(const DecodedItem&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const DecodedItem& item) {
+  return out << '"' << item.text << "\" (" << item.length << " bytes)";
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,4 +51,21 @@ class EngineTest : public ::testing::Test {
     DisassembleRange(address, address + 1);
     return ListingCount() == 0 ? std::string() : std::string(ListingLine(0));
   }
+
+  // Places bytes at address and decodes the one item there, in the layout without bytes; the
+  // length is how far the item moved Pc (across $FFFF too).
+  static DecodedItem Decode(const std::vector<uint8_t>& bytes, uint16_t address = 0x8000) {
+    LineFormat = FormatNoBytes;
+    const std::string line = FirstLine(bytes, address);
+    EXPECT_EQ(ListingCount(), 1);
+    if (line.size() < 5) return {line, 0};
+    return {line.substr(5), static_cast<uint16_t>(Pc - address)};
+  }
 };
+
+// "DD 36" for the failure messages of the sweeps.
+inline std::string HexBytes(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  for (uint8_t byte : bytes) text += (text.empty() ? "" : " ") + HexDigits(byte, 2);
+  return text;
+}
