@@ -26,6 +26,10 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 // Loads the file as the desktop program does; returns the end of what was stored, or -1
 // after reporting why nothing could be read.
 int32_t LoadFile(const CommandLine& commandLine) {
+  if (commandLine.file.empty()) {
+    Fail(ExitFailure, "empty file name given for FILE");
+    return -1;
+  }
   const int32_t size = FileSizeQuery(commandLine.file);
   if (size == FileSizeMissing) {
     Fail(ExitFailure, Quoted(commandLine.file) + ": no such file");
@@ -60,6 +64,7 @@ void ApplyMarks(const std::vector<MarkRange>& marks) {
 
 int WriteListing(const CommandLine& commandLine) {
   if (commandLine.hasOutput) {
+    if (commandLine.output.empty()) return Fail(ExitFailure, "empty file name given for --output");
     switch (WriteListingFile(commandLine.output)) {
       case WriteOutcome::Written: return 0;
       case WriteOutcome::CreateError:
