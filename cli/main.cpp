@@ -1,6 +1,7 @@
 // quorvane-cli: lists a raw Z80 binary in batch, on the same engine as the desktop program,
 // and writes exactly the bytes that the desktop program's Save writes for that listing.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,21 @@ void ApplyMarks(const std::vector<MarkRange>& marks) {
   }
 }
 
+// A device or a pipe (-o /dev/stdout) is written through: renaming a finished file over it, as
+// for an ordinary file, would put a plain file where the device or the pipe was.
+bool IsDeviceOrPipe(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+         !std::filesystem::is_directory(status);
+}
+
 int WriteListing(const CommandLine& commandLine) {
-  if (commandLine.hasOutput) {
+  if (commandLine.hasOutput && IsDeviceOrPipe(commandLine.output)) {
+    if (!std::freopen(commandLine.output.c_str(), "wb", stdout)) {
+      return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be opened");
+    }
+  } else if (commandLine.hasOutput) {
     if (commandLine.output.empty()) return Fail(ExitFailure, "empty file name given for --output");
     switch (WriteListingFile(commandLine.output)) {
       case WriteOutcome::Written: return 0;
