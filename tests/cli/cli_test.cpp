@@ -368,4 +368,21 @@ TEST_F(CliTest, FailedRunLeavesTheOutputFileAsItWas) {
   }
 }
 
+// A pipe or a device as the output (-o /dev/stdout) is written through, not replaced by a file.
+TEST_F(CliTest, OutputToAPipe) {
+  const fs::path pipe = PathOf("listing.pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  // Opened for reading first, without waiting, so that the program's open for writing succeeds.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Outcome outcome = Run({File("prog.bin", Program), "--format", "no-bytes", "-o", pipe});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::string received(4096, '\0');
+  const ssize_t count = read(reader, received.data(), received.size());
+  close(reader);
+  received.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+  EXPECT_EQ(received, "0000 LD A,$41\r\n0002 LD A,A\r\n0003 RET\r\n");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
 }  // namespace
