@@ -28,15 +28,21 @@ QString QtFilterPatterns(QString filter) {
   return patterns.join(' ');
 }
 
-// "Name|filter|Name|filter" becomes Qt's "Name (filter)" entries. Qt reads the patterns from
+struct NameFilterList {
+  QStringList shown;    // the display names, as the requester's list of types shows them
+  QStringList filters;  // Qt's "Name (patterns)" entries
+};
+
+// "Name|filter|Name|filter" becomes Qt's "Name (patterns)" entries. Qt reads the patterns from
 // the last parentheses and, asked to hide them, shows the display name as it was given.
-QStringList NameFilters(std::string_view patterns) {
+NameFilterList NameFilters(std::string_view patterns) {
   const QStringList parts = Text(patterns).split('|');
-  QStringList filters;
+  NameFilterList list;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    filters << parts[i] + " (" + QtFilterPatterns(parts[i + 1]) + ")";
+    list.shown << parts[i].trimmed();
+    list.filters << parts[i] + " (" + QtFilterPatterns(parts[i + 1]) + ")";
   }
-  return filters;
+  return list;
 }
 
 std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
@@ -48,10 +54,10 @@ std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
-  const QStringList filters = NameFilters(patterns);
-  dialog.setNameFilters(filters);
-  if (patternIndex >= 0 && patternIndex < filters.size()) {
-    dialog.selectNameFilter(filters[patternIndex]);
+  const NameFilterList names = NameFilters(patterns);
+  dialog.setNameFilters(names.filters);
+  if (patternIndex >= 0 && patternIndex < names.filters.size()) {
+    dialog.selectNameFilter(names.filters[patternIndex]);
   }
   const QFileInfo path(Text(defaultPath));
   if (path.isDir()) {
@@ -62,7 +68,7 @@ std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
   }
   PushListingToView();
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  LastPatternIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+  LastPatternIndex = std::max(0, static_cast<int>(names.shown.indexOf(dialog.selectedNameFilter())));
   return chosen ? QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString() : "";
 }
 

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "platform/line_store.h"
 #include "platform/qt/qt_layer.h"
 
@@ -90,6 +92,7 @@ class ListingWidget final : public QListView {
 
 ListingModel* Model = nullptr;
 ListingWidget* View = nullptr;
+QRect PlacedAt;
 
 void FollowUserSelection() {
   QObject::connect(View->selectionModel(), &QItemSelectionModel::selectionChanged, View, [] {
@@ -108,7 +111,8 @@ void CreateListing(int x, int y, int width, int height) {
   View = new ListingWidget(area);
   Model->setParent(View);
   View->setModel(Model);
-  View->setGeometry(x, y, width, height);
+  PlacedAt = QRect(x, y, width, height);
+  FitListingInto(area->size());
   View->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   View->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   View->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -118,6 +122,15 @@ void CreateListing(int x, int y, int width, int height) {
   FollowUserSelection();
   View->show();
   PushListingToView();
+}
+
+// The list keeps its place and size unless the menu bar leaves less room below it, as it does
+// with larger fonts: then it ends at the window's bottom edge instead of running past it.
+void FitListingInto(QSize area) {
+  if (View == nullptr) return;
+  QRect placed = PlacedAt;
+  placed.setBottom(std::min(placed.bottom(), area.height() - 1));
+  View->setGeometry(placed);
 }
 
 void PushListingToView() {

@@ -14,6 +14,11 @@ QListView* ListingView();             // null before CreateListing
 QMenu* PopupMenuWidget();             // null before CreatePopupMenu
 QAction* MenuAction(int id);          // the item of the menu bar or pop-up menu with that id
 
+class QSize;
+
+// Keeps the list inside the window's area below the menu bar, which changes with the bar.
+void FitListingInto(QSize area);
+
 // Shows on screen what the listing holds: new lines reach the view and the selected line is
 // selected there and scrolled into view. The listing calls it when the window is served.
 void PushListingToView();

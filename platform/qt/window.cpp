@@ -28,6 +28,12 @@ class MainWindow final : public QMainWindow {
   }
 };
 
+// The window's area below the menu bar, which holds the list.
+class ListingArea final : public QWidget {
+ protected:
+  void resizeEvent(QResizeEvent*) override { FitListingInto(size()); }
+};
+
 QApplication* Application = nullptr;
 MainWindow* Window = nullptr;
 QMenu* CurrentMenu = nullptr;
@@ -82,7 +88,7 @@ bool OpenMainWindow(std::string_view title, int innerWidth, int innerHeight) {
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint);
   Window->setWindowTitle(Text(title));
-  Window->setCentralWidget(new QWidget);
+  Window->setCentralWidget(new ListingArea);
   Window->setFixedSize(innerWidth, innerHeight);
   Window->move(screen->availableGeometry().center() - QPoint(innerWidth / 2, innerHeight / 2));
   Window->show();

@@ -1,0 +1,103 @@
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "qt_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Acts on the modal box once it is up, from inside its own event loop.
+template <typename Box, typename Action>
+void WhenBoxIsUp(Action action) {
+  QTimer::singleShot(0, [action] {
+    Box* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    action(box);
+  });
+}
+
+TEST_F(QtTest, InputBoxReturnsTheTextOrNothingWhenCancelled) {
+  WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {
+    EXPECT_EQ(box->windowTitle(), "Start Address");
+    EXPECT_EQ(box->labelText(), "Start from($-hex/dec):");
+    EXPECT_EQ(box->textValue(), "0");
+    box->setTextValue("$8000");
+    box->accept();
+  });
+  EXPECT_EQ(InputBox("Start Address", "Start from($-hex/dec):", "0"), "$8000");
+
+  WhenBoxIsUp<QInputDialog>([](QInputDialog* box) { box->reject(); });
+  EXPECT_EQ(InputBox("Start Address", "Start from($-hex/dec):", "0"), "");
+}
+
+TEST_F(QtTest, MessageBoxShowsTitleAndText) {
+  WhenBoxIsUp<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle(), "Address");
+    EXPECT_EQ(box->text(), "Wrong number!");
+    box->accept();
+  });
+  ShowMessage("Address", "Wrong number!");
+}
+
+class RequesterTest : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    std::string pattern = (fs::temp_directory_path() / "quorvane-qt-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    std::ofstream(folder / "ROM") << "no extension";
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  fs::path folder;
+};
+
+// "*.*" has to show files without an extension too, such as ROM dumps.
+TEST_F(RequesterTest, AllFilesPatternListsFilesWithoutExtension) {
+  WhenBoxIsUp<QFileDialog>([this](QFileDialog* box) {
+    EXPECT_EQ(box->windowTitle(), "Please choose file to load");
+    EXPECT_EQ(box->directory().absolutePath().toStdString(), folder.string());
+    EXPECT_EQ(box->selectedNameFilter(), "All files (*.*)");
+    EXPECT_TRUE(box->testOption(QFileDialog::DontUseNativeDialog));
+    const auto* shown = box->findChild<QFileSystemModel*>();
+    ASSERT_NE(shown, nullptr);
+    const QStringList listed = QDir(folder.string().c_str()).entryList(shown->nameFilters());
+    EXPECT_TRUE(listed.contains("ROM")) << listed.join(' ').toStdString();
+    box->selectFile((folder / "ROM").string().c_str());
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  const std::string chosen = OpenFileRequester("Please choose file to load",
+                                               folder.string() + "/", "All files (*.*)|*.*", 0);
+  EXPECT_EQ(chosen, (folder / "ROM").string());
+}
+
+TEST_F(RequesterTest, SaveRequesterReportsThePatternChosenAndCancelGivesNothing) {
+  const char* patterns = "Assembler source (*.asm)|*.asm|Listing (*.lst)|*.lst";
+  WhenBoxIsUp<QFileDialog>([this](QFileDialog* box) {
+    EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(box->nameFilters(),
+              (QStringList{"Assembler source (*.asm) (*.asm)", "Listing (*.lst) (*.lst)"}));
+    EXPECT_EQ(box->selectedNameFilter(), "Listing (*.lst)");
+    box->selectNameFilter("Assembler source (*.asm) (*.asm)");
+    box->selectFile((folder / "out").string().c_str());
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  EXPECT_EQ(SaveFileRequester("Save", folder.string() + "/", patterns, 1),
+            (folder / "out").string());
+  EXPECT_EQ(SelectedPatternIndex(), 0);
+
+  WhenBoxIsUp<QFileDialog>([](QFileDialog* box) { box->reject(); });
+  EXPECT_EQ(SaveFileRequester("Save", folder.string() + "/", patterns, 1), "");
+  EXPECT_EQ(SelectedPatternIndex(), 1);
+}
+
+}  // namespace

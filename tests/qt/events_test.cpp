@@ -1,0 +1,119 @@
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "engine/decoder_state.h"
+#include "qt_fixture.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+// 64 KiB of NOPs, as if a whole image had been loaded at 0.
+void LoadWholeImageOfNops() {
+  MemoryImage.fill(0);
+  StartAddress = 0;
+  LoadResult = 65536;
+  LoadEnd = 65536;
+}
+
+TEST_F(QtTest, EscapeStateFollowsPressAndReleaseNotRepeats) {
+  EXPECT_FALSE(EscapeDown());
+  PressEscape();
+  EXPECT_TRUE(EscapeDown());
+  QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(ListingView(), &repeatRelease);
+  EXPECT_TRUE(EscapeDown());
+  ReleaseEscape();
+  EXPECT_FALSE(EscapeDown());
+  QTest::keyPress(ListingView(), Qt::Key_A);
+  EXPECT_FALSE(EscapeDown());
+}
+
+TEST_F(QtTest, LostFocusForgetsEscape) {
+  PressEscape();
+  QEvent deactivate(QEvent::ApplicationDeactivate);
+  QApplication::sendEvent(qApp, &deactivate);
+  EXPECT_FALSE(EscapeDown());
+}
+
+TEST_F(QtTest, EscapeHeldAtTheStartStopsTheRunAfterTheFirstItem) {
+  LoadWholeImageOfNops();
+  PressEscape();
+  RebuildListing();
+  EXPECT_EQ(ListingCount(), 1);
+}
+
+// The press arrives while the run serves the window; the run stops at the next item and the
+// view shows the last line listed.
+TEST_F(QtTest, EscapePressedDuringARunStopsIt) {
+  LoadWholeImageOfNops();
+  PauseLongerThanAPollSlice();
+  QTimer::singleShot(0, [] { PressEscape(); });
+  RebuildListing();
+  PushListingToView();
+  EXPECT_GE(ListingCount(), 1);
+  EXPECT_LT(ListingCount(), 65536);
+  EXPECT_EQ(ListingSelected(), ListingCount() - 1);
+  EXPECT_EQ(ViewSelectedRow(), ListingCount() - 1);
+}
+
+// Commands given while the list is being filled are lost; what is given afterwards arrives.
+TEST_F(QtTest, CommandsDuringARunAreDropped) {
+  LoadWholeImageOfNops();
+  PauseLongerThanAPollSlice();
+  bool given = false;
+  QTimer::singleShot(0, [&given] {
+    given = true;
+    MenuAction(5)->trigger();
+    EXPECT_FALSE(MainWindowWidget()->close());
+  });
+  RebuildListing();
+  EXPECT_TRUE(given);
+  EXPECT_EQ(ListingCount(), 65536);
+  MenuAction(3)->trigger();
+  const Event next = WaitEvent();
+  EXPECT_EQ(next.kind, EventKind::MenuCommand);
+  EXPECT_EQ(next.menuId, 3);
+}
+
+TEST_F(QtTest, WholeRunReachesTheView) {
+  LoadWholeImageOfNops();
+  RebuildListing();
+  PushListingToView();
+  QListView* list = ListingView();
+  ASSERT_EQ(list->model()->rowCount(), 65536);
+  const QModelIndex last = list->model()->index(65535, 0);
+  EXPECT_EQ(last.data().toString(), "FFFF          00   NOP");
+  EXPECT_EQ(ViewSelectedRow(), 65535);
+  EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last)));
+
+  ListingClear();
+  PushListingToView();
+  EXPECT_EQ(list->model()->rowCount(), 0);
+  EXPECT_EQ(ViewSelectedRow(), -1);
+}
+
+TEST_F(QtTest, ReplacedLineShowsInTheView) {
+  FillListing(3, 1);
+  ListingReplace(1, "0001 NOP ; entry");
+  EXPECT_EQ(ListingView()->model()->index(1, 0).data().toString(), "0001 NOP ; entry");
+}
+
+TEST_F(QtTest, DroppedFilesArriveAsFullPathsJoinedByLineFeeds) {
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/roms/a.bin"), QUrl::fromLocalFile("/tmp/roms/b")});
+  QWidget* viewport = ListingView()->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  const Event event = WaitEvent();
+  EXPECT_EQ(event.kind, EventKind::FilesDropped);
+  EXPECT_EQ(event.droppedNames, "/tmp/roms/a.bin\n/tmp/roms/b");
+}
+
+}  // namespace

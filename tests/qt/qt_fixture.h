@@ -1,0 +1,67 @@
+// The Qt tests share one program started as the user would start it (window, list, menus),
+// on Qt's offscreen platform, and look at the real widgets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <string>
+
+#include "platform/qt/qt_layer.h"
+#include "shell/shell.h"
+
+// One program for the whole test run: Qt wants one application object per process.
+class RunningProgram : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static char name[] = "quorvane";
+    static char* argv[] = {name, nullptr};
+    static int argc = 1;
+    ASSERT_TRUE(StartProgram(argc, argv));
+  }
+  void TearDown() override { LeaveProgram(); }
+};
+
+class QtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QApplication::processEvents();
+    ListingClear();
+    ReleaseEscape();
+    DropQueuedEvents();
+  }
+
+  static void PressEscape() { QTest::keyPress(ListingView(), Qt::Key_Escape); }
+  static void ReleaseEscape() { QTest::keyRelease(ListingView(), Qt::Key_Escape); }
+
+  // A run serves the window at most once per time slice; after this pause its first line does.
+  static void PauseLongerThanAPollSlice() { QTest::qWait(30); }
+
+  // Runs the real event loop over what is queued, then a Quit behind it.
+  static void RunLoopThenQuit() {
+    MenuAction(4)->trigger();
+    RunEventLoop();
+  }
+
+  static void FillListing(int lines, int selected) {
+    for (int line = 0; line < lines; ++line) ListingAppend("000" + std::to_string(line) + " NOP");
+    ListingSelect(selected);
+    PushListingToView();
+  }
+
+  static int ViewSelectedRow() {
+    const QModelIndexList rows = ListingView()->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+  }
+
+  static QPoint RowCentre(int row) {
+    return ListingView()->visualRect(ListingView()->model()->index(row, 0)).center();
+  }
+};

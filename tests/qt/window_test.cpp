@@ -1,0 +1,126 @@
+#include <QFontInfo>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "qt_fixture.h"
+
+namespace {
+
+const auto* const Program = ::testing::AddGlobalTestEnvironment(new RunningProgram);
+
+using Items = std::vector<std::pair<int, QString>>;
+
+// The items of a menu as (id, text), a separator as (-1, "").
+Items MenuItems(const QMenu* menu) {
+  Items items;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      items.emplace_back(-1, QString());
+      continue;
+    }
+    int id = -1;
+    for (int candidate = 0; candidate <= 11; ++candidate) {
+      if (MenuAction(candidate) == action) id = candidate;
+    }
+    items.emplace_back(id, action->text());
+  }
+  return items;
+}
+
+TEST_F(QtTest, FixedWindowWithListUnderTheMenuBar) {
+  QMainWindow* window = MainWindowWidget();
+  EXPECT_EQ(window->windowTitle(), "Quorvane 0.9a");
+  EXPECT_EQ(window->size(), QSize(640, 480));
+  EXPECT_EQ(window->minimumSize(), QSize(640, 480));
+  EXPECT_EQ(window->maximumSize(), QSize(640, 480));
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->isVisible());
+
+  // 460 pixels high below a menu bar of up to 20; a taller bar leaves it less room.
+  QApplication::processEvents();
+  QListView* list = ListingView();
+  const int menuBarHeight = window->menuBar()->height();
+  EXPECT_EQ(list->geometry(), QRect(0, 0, 640, std::min(460, 480 - menuBarHeight)));
+  EXPECT_EQ(list->mapTo(window, QPoint(0, 0)).y(), menuBarHeight);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(list->frameShadow(), QFrame::Sunken);
+  EXPECT_TRUE(list->viewport()->acceptDrops());
+}
+
+TEST_F(QtTest, ListingFontIsCourierOrAnotherFixedPitchFace) {
+  const QFont font = ListingView()->font();
+  EXPECT_EQ(font.family(), "Courier");
+  EXPECT_EQ(font.pointSize(), 12);
+  EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
+}
+
+TEST_F(QtTest, MenusInOrderWithTheirIds) {
+  const QList<QAction*> titles = MainWindowWidget()->menuBar()->actions();
+  ASSERT_EQ(titles.size(), 2);
+  EXPECT_EQ(titles[0]->text(), "File");
+  EXPECT_EQ(MenuItems(titles[0]->menu()), (Items{{0, "Open..."}, {1, "Save..."},
+                                                 {3, "Disassemble"}, {2, "Comment..."},
+                                                 {-1, ""}, {4, "Quit"}}));
+  EXPECT_EQ(titles[1]->text(), "Option");
+  EXPECT_EQ(MenuItems(titles[1]->menu()),
+            (Items{{5, "Starting address..."}, {-1, ""}, {8, "Byte after address"},
+                   {6, "No bytes"}, {7, "Byte as comments"}}));
+  EXPECT_EQ(MenuItems(PopupMenuWidget()),
+            (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
+}
+
+std::vector<bool> FormatChecks() {
+  return {MenuAction(6)->isChecked(), MenuAction(7)->isChecked(), MenuAction(8)->isChecked()};
+}
+
+// A click on a format item only asks for the command: the mark moves when the loop has run it.
+TEST_F(QtTest, FormatCheckMarksFollowTheCommands) {
+  EXPECT_EQ(FormatChecks(), (std::vector{false, false, true}));
+  MenuAction(6)->trigger();
+  EXPECT_EQ(FormatChecks(), (std::vector{false, false, true}));
+  RunLoopThenQuit();
+  EXPECT_EQ(FormatChecks(), (std::vector{true, false, false}));
+
+  MenuAction(6)->trigger();  // the item already checked stays checked
+  MenuAction(7)->trigger();
+  MenuAction(8)->trigger();
+  RunLoopThenQuit();
+  EXPECT_EQ(FormatChecks(), (std::vector{false, false, true}));
+  for (int id : {0, 3, 4, 5}) EXPECT_FALSE(MenuAction(id)->isChecked()) << id;
+}
+
+TEST_F(QtTest, PopupOnRightReleaseOnlyWhileALineIsSelected) {
+  QWidget* viewport = ListingView()->viewport();
+  FillListing(10, -1);
+  QTest::mouseClick(viewport, Qt::RightButton, {}, RowCentre(7));
+  RunLoopThenQuit();
+  EXPECT_FALSE(PopupMenuWidget()->isVisible());
+  EXPECT_EQ(ListingSelected(), -1);
+
+  ListingSelect(2);
+  PushListingToView();
+  QTest::mouseClick(viewport, Qt::RightButton, {}, RowCentre(7));
+  RunLoopThenQuit();
+  EXPECT_TRUE(PopupMenuWidget()->isVisible());
+  EXPECT_EQ(ListingSelected(), 2);
+  EXPECT_EQ(ViewSelectedRow(), 2);
+  PopupMenuWidget()->hide();
+}
+
+TEST_F(QtTest, LeftClickSelectsTheLineForTheProgram) {
+  FillListing(10, 9);
+  QTest::mouseClick(ListingView()->viewport(), Qt::LeftButton, {}, RowCentre(4));
+  EXPECT_EQ(ListingSelected(), 4);
+}
+
+TEST_F(QtTest, CloseBoxAsksInsteadOfClosing) {
+  EXPECT_FALSE(MainWindowWidget()->close());
+  EXPECT_TRUE(MainWindowWidget()->isVisible());
+  EXPECT_EQ(WaitEvent().kind, EventKind::CloseRequest);
+}
+
+}  // namespace
