@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,12 @@ class CliTest : public ::testing::Test {
   }
 
   fs::path PathOf(const std::string& name) const { return folder_ / name; }
+
+  // A leading "@" stands for the scratch folder.
+  std::string InFolder(std::string text) const {
+    if (text.starts_with("@")) text.replace(0, 1, folder_.string());
+    return text;
+  }
 
   std::string File(const std::string& name, const std::string& bytes) const {
     WriteWholeFile(PathOf(name), bytes);
@@ -312,14 +319,9 @@ TEST_F(CliTest, Errors) {
   };
   const std::vector<std::string> entries = FolderEntries();
   for (const ErrorCase& error : cases) {
-    std::vector<std::string> arguments = error.arguments;
-    std::string named = error.named;
-    for (std::string* text : {&named}) {
-      if (text->starts_with("@")) text->replace(0, 1, folder_.string());
-    }
-    for (std::string& argument : arguments) {
-      if (argument.starts_with("@")) argument.replace(0, 1, folder_.string());
-    }
+    std::vector<std::string> arguments;
+    for (const std::string& argument : error.arguments) arguments.push_back(InFolder(argument));
+    const std::string named = InFolder(error.named);
     const Outcome outcome = Run(arguments);
     SCOPED_TRACE(testing::PrintToString(arguments));
     EXPECT_EQ(outcome.status, error.status);
