@@ -26,8 +26,7 @@ void ResetDecoderState() {
 uint8_t FetchByte() {
   const uint8_t byte = MemoryImage[Pc];
   if (++Pc == 0) PcWrapped = true;
-  AppendHexPair(ByteTrail, byte);
-  ByteTrail += ' ';
+  ByteTrail += ByteTrailEntry(byte);
   return byte;
 }
 

@@ -11,26 +11,54 @@ namespace {
 
 constexpr char UpperHexDigit[] = "0123456789ABCDEF";
 
-constexpr std::array<char, 3 * 256> HexByteTable = [] {
-  std::array<char, 3 * 256> table{};
+// "$3E " for every byte value: its first three characters are the operand form, its last three
+// the form that ByteTrail holds, so both are views of one table.
+constexpr std::array<char, 4 * 256> HexByteTable = [] {
+  std::array<char, 4 * 256> table{};
   for (int value = 0; value < 256; ++value) {
-    table[3 * value] = '$';
-    table[3 * value + 1] = UpperHexDigit[value >> 4];
-    table[3 * value + 2] = UpperHexDigit[value & 15];
+    table[4 * value] = '$';
+    table[4 * value + 1] = UpperHexDigit[value >> 4];
+    table[4 * value + 2] = UpperHexDigit[value & 15];
+    table[4 * value + 3] = ' ';
   }
   return table;
 }();
 
-std::string Line;
-std::string ItemText;
+const char* HexByteEntry(uint8_t value) { return HexByteTable.data() + 4 * value; }
 
-void AppendByteField(std::string& line) {
+std::string Line;
+
+void AppendByteField() {
   if (ByteTrail.size() >= ByteFieldWidth) {
-    line.append(ByteTrail, 0, ByteFieldWidth);
+    Line.append(ByteTrail, 0, ByteFieldWidth);
   } else {
-    line.append(ByteFieldWidth - ByteTrail.size(), ' ');
-    line += ByteTrail;
+    Line.append(ByteFieldWidth - ByteTrail.size(), ' ');
+    Line += ByteTrail;
   }
+}
+
+// A line is built in place: the part in front of the item's text, the text, then the part
+// behind it, so that the text is copied once. The address's low byte and the blank behind it
+// come as one table entry.
+void BeginLine() {
+  PollEvents();
+  Line.clear();
+  AppendHexPair(Line, static_cast<uint8_t>(LineStart >> 8));
+  Line += ByteTrailEntry(static_cast<uint8_t>(LineStart));
+  if (LineFormat != FormatNoBytes && LineFormat != FormatBytesAsComments) {
+    AppendByteField();
+    Line += "  ";
+  }
+}
+
+void EndLine() {
+  if (LineFormat == FormatBytesAsComments) {
+    Line += " ; ";
+    Line += ByteTrail;
+  }
+  ByteTrail.clear();
+  ListingAppend(Line);
+  ListingSelect(ListingCount() - 1);
 }
 
 }  // namespace
@@ -46,8 +74,10 @@ std::string HexDigits(uint32_t value, int width) {
 }
 
 std::string_view HexByte(int value) {
-  return std::string_view(HexByteTable.data() + 3 * (value & 0xFF), 3);
+  return std::string_view(HexByteEntry(static_cast<uint8_t>(value)), 3);
 }
+
+std::string_view ByteTrailEntry(uint8_t byte) { return std::string_view(HexByteEntry(byte) + 1, 3); }
 
 std::string HexWord(int value) {
   std::string text = "$";
@@ -55,10 +85,7 @@ std::string HexWord(int value) {
   return text;
 }
 
-void AppendHexPair(std::string& text, uint8_t byte) {
-  text += UpperHexDigit[byte >> 4];
-  text += UpperHexDigit[byte & 15];
-}
+void AppendHexPair(std::string& text, uint8_t byte) { text.append(HexByteEntry(byte) + 1, 2); }
 
 void AppendHexWord(std::string& text, uint16_t value) {
   AppendHexPair(text, static_cast<uint8_t>(value >> 8));
@@ -66,32 +93,13 @@ void AppendHexWord(std::string& text, uint16_t value) {
 }
 
 void EmitLine(std::string_view text) {
-  PollEvents();
-  Line.clear();
-  AppendHexWord(Line, LineStart);
-  Line += ' ';
-  switch (LineFormat) {
-    case FormatNoBytes:
-      Line += text;
-      break;
-    case FormatBytesAsComments:
-      Line += text;
-      Line += " ; ";
-      Line += ByteTrail;
-      break;
-    default:
-      AppendByteField(Line);
-      Line += "  ";
-      Line += text;
-      break;
-  }
-  ByteTrail.clear();
-  ListingAppend(Line);
-  ListingSelect(ListingCount() - 1);
+  BeginLine();
+  Line += text;
+  EndLine();
 }
 
 void EmitText(std::initializer_list<std::string_view> parts) {
-  ItemText.clear();
-  for (std::string_view part : parts) ItemText += part;
-  EmitLine(ItemText);
+  BeginLine();
+  for (std::string_view part : parts) Line += part;
+  EndLine();
 }

@@ -21,6 +21,8 @@ constexpr int ByteFieldWidth = 12;
 std::string HexDigits(uint32_t value, int width);
 // "$00" to "$FF" of the low 8 bits; a view of a fixed table.
 std::string_view HexByte(int value);
+// "3E ": a byte as ByteTrail holds it, two digits and a blank; a view of the same table.
+std::string_view ByteTrailEntry(uint8_t byte);
 // "$0000" to "$FFFF" of the low 16 bits.
 std::string HexWord(int value);
 
