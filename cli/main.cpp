@@ -63,6 +63,23 @@ void ApplyMarks(const std::vector<MarkRange>& marks) {
   }
 }
 
+// The same bytes as ListingFileBytes, sent in pieces: a whole 64 KiB image lists to megabytes,
+// and building them as one string first costs more than the listing itself.
+bool WriteListingToStandardOutput() {
+  constexpr std::size_t PieceSize = 1 << 16;
+  std::string piece;
+  piece.reserve(2 * PieceSize);
+  for (int index = 0; index < ListingCount(); ++index) {
+    piece += ListingLine(index);
+    piece += "\r\n";
+    const bool last = index + 1 == ListingCount();
+    if (piece.size() < PieceSize && !last) continue;
+    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) return false;
+    piece.clear();
+  }
+  return std::fflush(stdout) == 0;
+}
+
 // A device or a pipe (-o /dev/stdout) is written through: renaming a finished file over it, as
 // for an ordinary file, would put a plain file where the device or the pipe was.
 bool IsDeviceOrPipe(const std::string& path) {
@@ -87,9 +104,7 @@ int WriteListing(const CommandLine& commandLine) {
         return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be written");
     }
   }
-  const std::string bytes = ListingFileBytes();
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-  if (!written || std::fflush(stdout) != 0) return Fail(ExitFailure, "cannot write to standard output");
+  if (!WriteListingToStandardOutput()) return Fail(ExitFailure, "cannot write to standard output");
   return 0;
 }
 
