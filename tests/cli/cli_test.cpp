@@ -72,11 +72,14 @@ class CliTest : public ::testing::Test {
   }
 
   Outcome Run(const std::vector<std::string>& arguments, bool asNobody = false) const {
-    std::vector<std::string> command;
+    std::vector<std::string> command = {QUORVANE_CLI};
     if (asNobody && RunningAsRoot()) {
-      command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      // A copy in the scratch folder, since "nobody" may not reach into the build folder.
+      const fs::path program = folder_ / ".quorvane-cli";
+      fs::copy_file(QUORVANE_CLI, program, fs::copy_options::skip_existing);
+      command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                 program.string()};
     }
-    command.push_back(QUORVANE_CLI);
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : command) argv.push_back(argument.data());
