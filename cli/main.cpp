@@ -1,7 +1,6 @@
 // quorvane-cli: lists a raw Z80 binary in batch, on the same engine as the desktop program,
 // and writes exactly the bytes that the desktop program's Save writes for that listing.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,38 +62,8 @@ void ApplyMarks(const std::vector<MarkRange>& marks) {
   }
 }
 
-// The same bytes as ListingFileBytes, sent in pieces: a whole 64 KiB image lists to megabytes,
-// and building them as one string first costs more than the listing itself.
-bool WriteListingToStandardOutput() {
-  constexpr std::size_t PieceSize = 1 << 16;
-  std::string piece;
-  piece.reserve(2 * PieceSize);
-  for (int index = 0; index < ListingCount(); ++index) {
-    piece += ListingLine(index);
-    piece += "\r\n";
-    const bool last = index + 1 == ListingCount();
-    if (piece.size() < PieceSize && !last) continue;
-    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) return false;
-    piece.clear();
-  }
-  return std::fflush(stdout) == 0;
-}
-
-// A device or a pipe (-o /dev/stdout) is written through: renaming a finished file over it, as
-// for an ordinary file, would put a plain file where the device or the pipe was.
-bool IsDeviceOrPipe(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-         !std::filesystem::is_directory(status);
-}
-
 int WriteListing(const CommandLine& commandLine) {
-  if (commandLine.hasOutput && IsDeviceOrPipe(commandLine.output)) {
-    if (!std::freopen(commandLine.output.c_str(), "wb", stdout)) {
-      return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be opened");
-    }
-  } else if (commandLine.hasOutput) {
+  if (commandLine.hasOutput) {
     if (commandLine.output.empty()) return Fail(ExitFailure, "empty file name given for --output");
     switch (WriteListingFile(commandLine.output)) {
       case WriteOutcome::Written: return 0;
@@ -104,7 +73,7 @@ int WriteListing(const CommandLine& commandLine) {
         return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be written");
     }
   }
-  if (!WriteListingToStandardOutput()) return Fail(ExitFailure, "cannot write to standard output");
+  if (!WriteListingTo(stdout)) return Fail(ExitFailure, "cannot write to standard output");
   return 0;
 }
 

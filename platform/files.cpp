@@ -1,8 +1,8 @@
 // File access, the same for every platform: size query, reading the start of a file, and
 // writing the listing to a file.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <cerrno>
 #include <limits>
 #include <system_error>
 
@@ -51,26 +51,40 @@ bool ReadFileStart(std::string_view path, std::size_t maxBytes, std::vector<uint
   return !failed;
 }
 
-std::string ListingFileBytes() {
-  std::string bytes;
+// Lines go out in large pieces: a whole 64 KiB image lists to megabytes, in tens of thousands
+// of lines.
+bool WriteListingTo(std::FILE* file) {
+  constexpr std::size_t PieceSize = 1 << 16;
+  std::string piece;
+  piece.reserve(2 * PieceSize);
   for (int index = 0; index < ListingCount(); ++index) {
-    bytes += ListingLine(index);
-    bytes += "\r\n";
+    piece += ListingLine(index);
+    piece += "\r\n";
+    if (piece.size() < PieceSize && index + 1 < ListingCount()) continue;
+    if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) return false;
+    piece.clear();
   }
-  return bytes;
+  return std::fflush(file) == 0;
 }
 
 WriteOutcome WriteListingFile(std::string_view path) {
   const fs::path target = PathOf(path);
   std::error_code error;
-  if (path.empty() || fs::is_directory(target, error)) return WriteOutcome::CreateError;
+  const fs::file_status status = fs::status(target, error);
+  if (path.empty() || fs::is_directory(status)) return WriteOutcome::CreateError;
+  // A device or a pipe is written through: a finished file renamed over it would put a plain
+  // file where the device or the pipe was.
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    std::FILE* device = std::fopen(target.c_str(), "wb");
+    if (!device) return WriteOutcome::CreateError;
+    const bool written = WriteListingTo(device);
+    return std::fclose(device) == 0 && written ? WriteOutcome::Written : WriteOutcome::WriteError;
+  }
   fs::path temporary;
   std::FILE* file = CreateTemporaryBeside(target, temporary);
   if (!file) return WriteOutcome::CreateError;
-  const std::string bytes = ListingFileBytes();
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) {
+  const bool written = WriteListingTo(file);
+  if (std::fclose(file) == 0 && written) {
     fs::rename(temporary, target, error);
     if (!error) return WriteOutcome::Written;
   }

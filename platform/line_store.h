@@ -1,28 +1,31 @@
-// The text lines behind the listing, kept in one growing buffer so that appending a line costs
-// no allocation of its own. Both platforms keep their listing here.
+// The text lines behind the listing, kept in large blocks of characters so that appending a
+// line costs no allocation of its own and a long listing is never copied to grow. Both
+// platforms keep their listing here.
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class LineStore {
  public:
-  int Count() const { return static_cast<int>(spans_.size()); }
-  std::string_view Line(int index) const {
-    const Span& span = spans_[static_cast<std::size_t>(index)];
-    return std::string_view(text_).substr(span.offset, span.length);
-  }
+  int Count() const { return static_cast<int>(lines_.size()); }
+  std::string_view Line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
   void Append(std::string_view line);
   void Replace(int index, std::string_view line);
+  // Forgets every line; the blocks stay for the next listing.
   void Clear();
 
  private:
-  struct Span {
-    std::size_t offset;
-    std::size_t length;
-  };
-  std::string text_;
-  std::vector<Span> spans_;
+  static constexpr std::size_t BlockSize = 1 << 18;
+
+  // A copy of text in the blocks, where it stays until the store is cleared.
+  char* Store(std::string_view text);
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::size_t> blockSizes_;
+  std::size_t currentBlock_ = 0;
+  std::size_t usedInBlock_ = 0;
+  std::vector<std::string_view> lines_;
 };

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,8 +108,9 @@ bool ReadFileStart(std::string_view path, std::size_t maxBytes, std::vector<uint
 
 enum class WriteOutcome { Written, CreateError, WriteError };
 // Writes every line of the listing, each followed by CR LF, UTF-8 without a byte-order mark.
-// The file is written beside its target and renamed into place only when all of it was written,
-// so a failure leaves an existing file of that name as it was.
+// A file is written beside its target and renamed into place only when all of it was written,
+// so a failure leaves an existing file of that name as it was; a device or pipe is written
+// through.
 WriteOutcome WriteListingFile(std::string_view path);
-// The bytes that WriteListingFile writes, for a listing sent elsewhere (standard output).
-std::string ListingFileBytes();
+// The same bytes into an open stream (standard output); false when a write fails.
+bool WriteListingTo(std::FILE* file);

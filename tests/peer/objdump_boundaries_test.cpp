@@ -3,6 +3,7 @@
 // front of an opcode it does not change belongs to that instruction here, while objdump lists it
 // as a byte of data ("defb 0xdd") and starts the instruction behind it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -33,7 +34,9 @@ std::vector<uint8_t> RandomImage(uint32_t seed) {
 
 // objdump's items by address, from lines such as "    1a3:\tdd 21 34 12 \tld ix,0x1234".
 std::map<int32_t, PeerItem> ObjdumpItems(const std::vector<uint8_t>& image) {
-  const std::string path = ::testing::TempDir() + "peer_image.bin";
+  // Test processes run side by side: each writes its own image.
+  const std::string path =
+      ::testing::TempDir() + "peer_image_" + std::to_string(getpid()) + ".bin";
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   const std::string command = std::string(Z80_OBJDUMP) + " -D -b binary -m z80 " + path;
@@ -51,6 +54,7 @@ std::map<int32_t, PeerItem> ObjdumpItems(const std::vector<uint8_t>& image) {
     items[std::stoi(match[1].str(), nullptr, 16)] = {length, match[3].str()};
   }
   pclose(output);
+  std::remove(path.c_str());
   return items;
 }
 
