@@ -90,7 +90,9 @@ bool OpenMainWindow(std::string_view title, int innerWidth, int innerHeight) {
   Window->setWindowTitle(Text(title));
   Window->setCentralWidget(new ListingArea);
   Window->setFixedSize(innerWidth, innerHeight);
-  Window->move(screen->availableGeometry().center() - QPoint(innerWidth / 2, innerHeight / 2));
+  const QRect desktop = screen->availableGeometry();
+  Window->move(desktop.x() + (desktop.width() - innerWidth) / 2,
+               desktop.y() + (desktop.height() - innerHeight) / 2);
   Window->show();
   return true;
 }

@@ -1,0 +1,69 @@
+# Shared by the end-to-end tests: a private Xvfb server for the real program, and helpers to
+# start it, find its window and collect its exit status. Source it; it cleans up on exit.
+
+screen_width=1024
+screen_height=768
+session_dir=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+
+end_session() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$session_dir"
+}
+trap end_session EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  [ -s "$session_dir/program.log" ] && sed 's/^/program: /' "$session_dir/program.log" >&2
+  exit 1
+}
+
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
+    3>"$session_dir/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$session_dir/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$session_dir/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$session_dir/display")"
+  export QT_QPA_PLATFORM=xcb
+}
+
+# start_program PROGRAM [ARGS...]: runs it in the background from the session folder.
+start_program() {
+  (cd "$session_dir" && exec "$@") >"$session_dir/program.log" 2>&1 &
+  program_pid=$!
+}
+
+# Prints the id of the window with that exact title once it is mapped.
+wait_for_window() {
+  local title=$1 id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window titled '$title'"
+  echo "$id"
+}
+
+# Waits up to 10 s for the program to end; its exit status is then in exit_status.
+wait_for_program_end() {
+  for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end"; fi
+  exit_status=0
+  wait "$program_pid" || exit_status=$?
+  program_pid=""
+}
+
+# The colour of one pixel of a screenshot, as ImageMagick names it ("#FFFFFF" or "white").
+pixel_colour() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | awk '{print $3}'
+}
