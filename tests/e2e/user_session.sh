@@ -8,6 +8,7 @@ set -euo pipefail
 program=$1
 screenshot=$2
 source "$(dirname "$0")/x_session.sh"
+export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/system_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Runs the command until it succeeds, for at most 10 seconds.
 within_10s() {
@@ -25,6 +26,7 @@ fail_with_screen() {
 
 visible_window() { xdotool search --onlyvisible --name "^$1\$"; }
 no_window() { ! visible_window "$1"; }
+has_focus() { [ "$(xdotool getwindowfocus)" = "$(visible_window "$1")" ]; }
 
 # An open menu is a window of its own without a title: it goes by the program's name.
 menu_window() {
@@ -53,7 +55,8 @@ choose_from_file_menu() {
 # may take the first Return for itself, so Return is pressed until the window has gone.
 answer() {
   local title=$1 text=$2
-  within_10s visible_window "$title" || fail_with_screen "no window \"$title\""
+  within_10s has_focus "$title" || fail_with_screen "no window \"$title\" with the focus"
+  sleep 0.3
   xdotool type --delay 20 "$text"
   for _ in 1 2 3; do
     xdotool key Return
@@ -110,8 +113,8 @@ answer "Please choose file to save" "session"
 
 import -window root "$screenshot"
 xdotool key Escape
-status=$(program_exit_status)
-[ "$status" = 0 ] || fail "exit status $status after Escape"
+wait_for_program_end
+[ "$exit_status" = 0 ] || fail "exit status $exit_status after Escape"
 
 saved="$session_dir/session.asm"
 [ -f "$saved" ] || fail "no session.asm; the folder holds: $(ls "$session_dir")"
