@@ -10,14 +10,17 @@ screenshot=$2
 source "$(dirname "$0")/x_session.sh"
 export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/system_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# Runs the command until it succeeds, for at most 10 seconds.
-within_10s() {
-  for _ in $(seq 100); do
+# within SECONDS COMMAND...: runs the command until it succeeds, for at most that long.
+within() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   return 1
 }
+within_10s() { within 10 "$@"; }
 
 fail_with_screen() {
   import -window root "$screenshot" 2>/dev/null || true
@@ -41,11 +44,15 @@ menu_window() {
 }
 no_menu_window() { ! menu_window; }
 
-# The menus have no keyboard shortcuts: click the title, then walk down to the item.
+# The menus have no keyboard shortcuts: click the title, then walk down to the item. A click
+# that comes while the window is still busy may go nowhere; then it is repeated.
 choose_from_file_menu() {
   local steps=$1
-  xdotool mousemove --window "$window" 15 10 click 1
-  within_10s menu_window || fail_with_screen "the File menu did not open"
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$window" 15 10 click 1
+    within 3 menu_window && break
+  done
+  menu_window >/dev/null || fail_with_screen "the File menu did not open"
   for _ in $(seq "$steps"); do xdotool key Down; done
   xdotool key Return
   within_10s no_menu_window || fail_with_screen "the File menu did not close"
