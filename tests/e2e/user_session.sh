@@ -8,7 +8,6 @@ set -euo pipefail
 program=$1
 screenshot=$2
 source "$(dirname "$0")/x_session.sh"
-export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/system_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # within SECONDS COMMAND...: runs the command until it succeeds, for at most that long.
 within() {

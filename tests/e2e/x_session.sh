@@ -1,6 +1,9 @@
 # Shared by the end-to-end tests: a private Xvfb server for the real program, and helpers to
 # start it, find its window and collect its exit status. Source it; it cleans up on exit.
 
+# In the sanitizer build, leaks inside system libraries would fail the program's exit status.
+export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/system_leaks.supp"
+
 screen_width=1024
 screen_height=768
 session_dir=$(mktemp -d)

@@ -30,6 +30,8 @@ struct AddressCase {
   uint16_t address;
 };
 
+void PrintTo(const AddressCase& line, std::ostream* out) { *out << '"' << line.line << '"'; }
+
 class MarkAddressTable : public AnnotationsTest, public ::testing::WithParamInterface<AddressCase> {};
 
 TEST_P(MarkAddressTable, MarksTheAddressAtTheStartOfTheLine) {
@@ -116,6 +118,10 @@ struct CommentCase {
   const char* proposed;
   const char* result;
 };
+
+void PrintTo(const CommentCase& comment, std::ostream* out) {
+  *out << '"' << comment.line << "\" answered \"" << comment.answer << '"';
+}
 
 class CommentTable : public AnnotationsTest, public ::testing::WithParamInterface<CommentCase> {};
 

@@ -41,6 +41,8 @@ struct LoadCase {
   bool endOfMemory;
 };
 
+void PrintTo(const LoadCase& load, std::ostream* out) { *out << load.name; }
+
 const LoadCase LoadCases[] = {
     {"empty", 0, 0, 0, 0, false},
     {"small_high", 3, 0x8000, 3, 0x8003, false},
@@ -138,6 +140,8 @@ struct FailedLoad {
   int32_t loadResult;
   bool openError;
 };
+
+void PrintTo(const FailedLoad& load, std::ostream* out) { *out << load.name; }
 
 class FailedLoadTable : public LoadTest, public ::testing::WithParamInterface<FailedLoad> {
  protected:

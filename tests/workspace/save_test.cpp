@@ -40,6 +40,10 @@ struct ExtensionCase {
   const char* saved;
 };
 
+void PrintTo(const ExtensionCase& save, std::ostream* out) {
+  *out << '"' << save.typed << "\" with entry " << save.patternIndex;
+}
+
 class ExtensionTable : public SaveTest, public ::testing::WithParamInterface<ExtensionCase> {};
 
 TEST_P(ExtensionTable, SelectedEntryDecidesTheExtension) {
@@ -139,6 +143,8 @@ struct FailedSave {
   const char* name;
   const char* message;
 };
+
+void PrintTo(const FailedSave& save, std::ostream* out) { *out << save.name; }
 
 class FailedSaveTable : public SaveTest, public ::testing::WithParamInterface<FailedSave> {
  protected:
