@@ -1,0 +1,94 @@
+// Lists a 64 KiB image of random bytes in the program's real window, one poll per line, and
+// prints the time from the Disassemble command to the last line selected and painted, with the
+// number of times the list was painted during the run.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "engine/decoder_state.h"
+#include "platform/qt/qt_layer.h"
+#include "shell/shell.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+constexpr int Runs = 5;
+
+class PaintCounter final : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// As if a file of 65536 random bytes had been loaded at 0.
+void LoadRandomImage() {
+  std::mt19937 random(20240521);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (uint8_t& cell : MemoryImage) cell = static_cast<uint8_t>(byte(random));
+  StartAddress = 0;
+  LoadResult = 65536;
+  LoadEnd = 65536;
+}
+
+bool LastLineSelectedAndShown() {
+  const QListView* list = ListingView();
+  const int last = list->model()->rowCount() - 1;
+  const QModelIndex current = list->selectionModel()->currentIndex();
+  return last == ListingCount() - 1 && current.row() == last &&
+         list->selectionModel()->isSelected(current) &&
+         list->viewport()->rect().contains(list->visualRect(current));
+}
+
+// The Disassemble command, then what the event loop does before it waits again: the listing
+// reaches the view and the window is served.
+double TimeOneRun() {
+  QElapsedTimer clock;
+  clock.start();
+  RebuildListing();
+  PushListingToView();
+  QApplication::processEvents();
+  return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!StartProgram(argc, argv)) return 1;
+  LoadRandomImage();
+  PaintCounter counter;
+  ListingView()->viewport()->installEventFilter(&counter);
+  for (int settle = 0; settle < 20; ++settle) QApplication::processEvents();
+
+  std::vector<double> seconds;
+  int paintsPerRun = 0;
+  for (int run = 0; run < Runs; ++run) {
+    counter.paints = 0;
+    seconds.push_back(TimeOneRun());
+    paintsPerRun = counter.paints;
+    if (!LastLineSelectedAndShown()) {
+      std::fprintf(stderr, "the last line is not selected and on screen\n");
+      return 1;
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("64 KiB random image, %d lines, platform %s\n", ListingCount(),
+              qPrintable(QApplication::platformName()));
+  std::printf("Disassemble to last line selected and painted: best %.3f s, median %.3f s, "
+              "worst %.3f s (%d runs)\n",
+              seconds.front(), seconds[Runs / 2], seconds.back(), Runs);
+  std::printf("list painted %d times during the last run\n", paintsPerRun);
+  LeaveProgram();
+  return 0;
+}
