@@ -25,9 +25,13 @@ bool IsEscape(QEvent* event) {
   return key->key() == Qt::Key_Escape && !key->isAutoRepeat();
 }
 
-// The loop tests Escape after every event it takes, so a key press (auto-repeats included)
-// must wake it even though the press is no program event: holding Escape ends the program.
+// The loop tests Escape after every event it takes, so a key press on the window (auto-repeats
+// included) must wake it even though the press is no program event: holding Escape ends the
+// program. A press that a modal box or a pop-up menu takes acts only there; the loop wakes again
+// only if the key is still held, and repeating, once the box has gone.
 void WakeLoop() {
+  if (QApplication::activeModalWidget() != nullptr) return;
+  if (QApplication::activePopupWidget() != nullptr) return;
   if (Queue.empty() || Queue.back().kind != EventKind::Other) Queue.push_back({});
 }
 

@@ -111,9 +111,10 @@ void AddMenu(std::string_view title) { CurrentMenu = Window->menuBar()->addMenu(
 void AddMenuItem(int id, std::string_view text) { AddCommand(CurrentMenu, id, text); }
 void AddMenuSeparator() { CurrentMenu->addSeparator(); }
 
+// An item without the mark shows nothing, not an empty box.
 void SetMenuCheck(int id, bool checked) {
   QAction* action = MenuAction(id);
-  action->setCheckable(true);
+  action->setCheckable(checked);
   action->setChecked(checked);
 }
 

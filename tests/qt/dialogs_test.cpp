@@ -38,6 +38,18 @@ TEST_F(QtTest, InputBoxReturnsTheTextOrNothingWhenCancelled) {
   EXPECT_EQ(InputBox("Start Address", "Start from($-hex/dec):", "0"), "");
 }
 
+// Escape that cancels a box is the box's own: the program goes on once the key is up.
+TEST_F(QtTest, EscapeInABoxActsOnlyThere) {
+  WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(InputBox("Comment", "Make your comment:", "text"), "");
+  MenuAction(5)->trigger();
+  const Event next = WaitEvent();
+  EXPECT_EQ(next.kind, EventKind::MenuCommand);
+  EXPECT_EQ(next.menuId, 5);
+}
+
 TEST_F(QtTest, MessageBoxShowsTitleAndText) {
   WhenBoxIsUp<QMessageBox>([](QMessageBox* box) {
     EXPECT_EQ(box->windowTitle(), "Address");

@@ -31,6 +31,15 @@ TEST_F(QtTest, EscapeStateFollowsPressAndReleaseNotRepeats) {
   EXPECT_FALSE(EscapeDown());
 }
 
+TEST_F(QtTest, EscapeOnTheWindowEndsTheLoopBeforeTheNextCommand) {
+  PressEscape();
+  MenuAction(4)->trigger();
+  RunEventLoop();
+  const Event left = WaitEvent();  // the loop left on the key press, before taking Quit
+  EXPECT_EQ(left.kind, EventKind::MenuCommand);
+  EXPECT_EQ(left.menuId, 4);
+}
+
 TEST_F(QtTest, LostFocusForgetsEscape) {
   PressEscape();
   QEvent deactivate(QEvent::ApplicationDeactivate);
