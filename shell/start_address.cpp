@@ -14,7 +14,7 @@ void EnterStartAddress() {
 }
 
 // Any value the 32-bit arithmetic gives is kept, above 65535 and negative ones too: loading
-// stores nothing outside memory, and a listing starts at the low 16 bits.
+// stores nothing outside memory, and Disassemble lists nothing from such a start.
 int32_t ParseStartAddress(std::string_view text) {
   const std::optional<AddressValue> value = ParseAddressText(text);
   if (!value) {
