@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 enum Mark : uint8_t { MarkCode = 0, MarkByte = 1, MarkWord = 2 };
 enum IndexModeValue : uint8_t { IndexNone = 0, IndexIX = 2, IndexIY = 3 };
@@ -16,13 +15,33 @@ extern uint16_t Pc;             // address of the next byte to fetch; wraps from
 extern uint16_t LineStart;      // address of the first byte of the item being decoded
 extern uint8_t IndexMode;       // IndexNone, or IndexIX / IndexIY after a DD / FD prefix
 extern uint8_t Displacement;    // the last index displacement, as fetched
-extern std::string ByteTrail;   // "01 34 12 ": every byte fetched since the last line
 extern bool PcWrapped;          // a fetch of this run went past $FFFF
+
+// The bytes fetched since the last line. They stand in memory from LineStart on, so the line
+// shows them from there; only their number is kept (a prefix chain can hold all of memory).
+struct FetchedBytes {
+  uint32_t count = 0;
+  bool empty() const { return count == 0; }
+  void clear() { count = 0; }
+};
+extern FetchedBytes ByteTrail;
 
 void ClearMarks();
 void ResetDecoderState();
 
-uint8_t FetchByte();
-uint16_t FetchWord();
-void FetchDisplacement();
-int SignExtend(uint8_t byte);
+// Fetching is in every item's path, so these are inline.
+inline uint8_t FetchByte() {
+  const uint8_t byte = MemoryImage[Pc];
+  if (++Pc == 0) PcWrapped = true;
+  ++ByteTrail.count;
+  return byte;
+}
+
+inline uint16_t FetchWord() {
+  const uint8_t low = FetchByte();
+  const uint8_t high = FetchByte();
+  return static_cast<uint16_t>(low | high << 8);
+}
+
+inline void FetchDisplacement() { Displacement = FetchByte(); }
+inline int SignExtend(uint8_t byte) { return static_cast<int8_t>(byte); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/decoder_state.h"
+#include "engine/item_template.h"
 #include "engine/line_emission.h"
 #include "engine/name_tables.h"
 #include "engine/opcode_pages.h"
@@ -26,39 +27,49 @@ constexpr std::array<std::string_view, 8> InterruptModes = {
 
 // ED 70 and ED 71 are the undocumented IN F,(C) and OUT (C),0; the listing marks them with
 // question marks behind a ";".
-void DecodePortInput(int y) {
-  if (y == 6) return EmitText({"IN,(C);????????????????"});
-  EmitText({"IN ", RegisterName(y), ",(C)"});
+std::string DescribePortInput(int y) {
+  if (y == 6) return "IN,(C);????????????????";
+  return JoinText({"IN ", RegisterName(y), ",(C)"});
 }
 
-void DecodePortOutput(int y) {
-  if (y == 6) return EmitText({"OUT (C),0;?????????????????"});
-  EmitText({"OUT (C),", RegisterName(y)});
+std::string DescribePortOutput(int y) {
+  if (y == 6) return "OUT (C),0;?????????????????";
+  return JoinText({"OUT (C),", RegisterName(y)});
 }
 
-void DecodeDirectPairLoad(const OpcodeFields& f) {
-  const std::string address = HexWord(FetchWord());
-  if (f.q == 0) return EmitText({"LD (", address, "),", RegisterPairName(f.p)});
-  EmitText({"LD ", RegisterPairName(f.p), ",(", address, ")"});
+std::string DescribeDirectPairLoad(const OpcodeFields& f) {
+  if (f.q == 0) return JoinText({"LD (", WordSlot, "),", RegisterPairName(f.p)});
+  return JoinText({"LD ", RegisterPairName(f.p), ",(", WordSlot, ")"});
 }
 
-void DecodeGroup1(const OpcodeFields& f) {
+std::string DescribeGroup1(const OpcodeFields& f) {
   switch (f.z) {
-    case 0: return DecodePortInput(f.y);
-    case 1: return DecodePortOutput(f.y);
-    case 2: return EmitText({f.q == 0 ? "SBC HL," : "ADC HL,", RegisterPairName(f.p)});
-    case 3: return DecodeDirectPairLoad(f);
-    case 4: return EmitText({"NEG"});
-    case 5: return EmitText({f.y == 1 ? "RETI" : "RETN"});
-    case 6: return EmitText({InterruptModes[f.y]});
-    default: return EmitText({SpecialRegisterOps[f.y]});
+    case 0: return DescribePortInput(f.y);
+    case 1: return DescribePortOutput(f.y);
+    case 2: return JoinText({f.q == 0 ? "SBC HL," : "ADC HL,", RegisterPairName(f.p)});
+    case 3: return DescribeDirectPairLoad(f);
+    case 4: return "NEG";
+    case 5: return f.y == 1 ? "RETI" : "RETN";
+    case 6: return std::string(InterruptModes[f.y]);
+    default: return std::string(SpecialRegisterOps[f.y]);
   }
 }
 
-void DecodeGroup2(const OpcodeFields& f) {
+std::string DescribeGroup2(const OpcodeFields& f) {
   const bool isBlockInstruction = f.y >= 4 && f.z <= 3;
-  EmitText({isBlockInstruction ? BlockInstructionName(f.z << 2 | (f.y & 3)) : "NOP"});
+  return isBlockInstruction ? std::string(BlockInstructionName(f.z << 2 | (f.y & 3))) : "NOP";
 }
+
+std::string DescribeEDPage(uint8_t opcode) {
+  const OpcodeFields f = SplitOpcode(opcode);
+  switch (f.x) {
+    case 1: return DescribeGroup1(f);
+    case 2: return DescribeGroup2(f);
+    default: return "NOP";
+  }
+}
+
+const OpcodeRow EDPage = MakeOpcodeRow(DescribeEDPage, IndexNone);
 
 }  // namespace
 
@@ -66,10 +77,5 @@ std::string_view BlockInstructionName(int index) { return BlockInstructions[inde
 
 void DecodeEDPage() {
   IndexMode = IndexNone;
-  const OpcodeFields f = SplitOpcode(FetchByte());
-  switch (f.x) {
-    case 1: return DecodeGroup1(f);
-    case 2: return DecodeGroup2(f);
-    default: return EmitText({"NOP"});
-  }
+  EmitItem(EDPage[FetchByte()]);
 }

@@ -1,8 +1,12 @@
 #include "engine/line_emission.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "engine/decoder_state.h"
+#include "engine/name_tables.h"
 #include "platform/platform.h"
 
 int32_t LineFormat = FormatBytesAfterAddress;
@@ -12,7 +16,7 @@ namespace {
 constexpr char UpperHexDigit[] = "0123456789ABCDEF";
 
 // "$3E " for every byte value: its first three characters are the operand form, its last three
-// the form that ByteTrail holds, so both are views of one table.
+// the form the byte columns show.
 constexpr std::array<char, 4 * 256> HexByteTable = [] {
   std::array<char, 4 * 256> table{};
   for (int value = 0; value < 256; ++value) {
@@ -26,38 +30,122 @@ constexpr std::array<char, 4 * 256> HexByteTable = [] {
 
 const char* HexByteEntry(uint8_t value) { return HexByteTable.data() + 4 * value; }
 
-std::string Line;
+// "+$05" or "-3" for every displacement byte, in a block of fixed size.
+struct DisplacementEntry {
+  std::array<char, 4> text;
+  uint8_t length;
+};
 
-void AppendByteField() {
-  if (ByteTrail.size() >= ByteFieldWidth) {
-    Line.append(ByteTrail, 0, ByteFieldWidth);
-  } else {
-    Line.append(ByteFieldWidth - ByteTrail.size(), ' ');
-    Line += ByteTrail;
+const std::array<DisplacementEntry, 256> DisplacementTexts = [] {
+  std::array<DisplacementEntry, 256> table{};
+  for (int value = 0; value < 256; ++value) {
+    const std::string text = DisplacementText(static_cast<uint8_t>(value));
+    std::copy(text.begin(), text.end(), table[value].text.begin());
+    table[value].length = static_cast<uint8_t>(text.size());
   }
+  return table;
+}();
+
+// The line being laid out. Texts are written into it in blocks of fixed size, so it always has
+// room for a template's text, its operands and a block behind them; it grows only for the
+// bytes of a long prefix chain.
+constexpr std::size_t LineRoom = 256;
+std::vector<char> Line(LineRoom);
+
+void EnsureLineRoom(std::size_t length) {
+  if (Line.size() < length + LineRoom) Line.resize(length + LineRoom);
 }
 
-// A line is built in place: the part in front of the item's text, the text, then the part
-// behind it, so that the text is copied once. The address's low byte and the blank behind it
-// come as one table entry.
-void BeginLine() {
+// The text comes behind "1234 ", and in the layout with bytes behind the field and two blanks.
+std::size_t TextColumn() {
+  return LineFormat == FormatBytesAfterAddress ? 5 + ByteFieldWidth + 2 : 5;
+}
+
+char* PutHexPair(char* out, uint8_t byte) {
+  std::memcpy(out, HexByteEntry(byte) + 1, 2);
+  return out + 2;
+}
+
+char* PutHexWord(char* out, uint16_t value) {
+  *out = '$';
+  PutHexPair(out + 1, static_cast<uint8_t>(value >> 8));
+  return PutHexPair(out + 3, static_cast<uint8_t>(value));
+}
+
+// Fetches what an operand stands for and writes its text at out; returns the end of it.
+char* PutOperand(char* out, Operand operand) {
+  switch (operand) {
+    case Operand::Displacement: {
+      const DisplacementEntry& entry = DisplacementTexts[Displacement];
+      std::memcpy(out, entry.text.data(), entry.text.size());
+      return out + entry.length;
+    }
+    case Operand::Byte:
+      std::memcpy(out, HexByteEntry(FetchByte()), 3);
+      return out + 3;
+    case Operand::Word: return PutHexWord(out, FetchWord());
+    case Operand::RelativeTarget: {
+      const uint8_t offset = FetchByte();
+      return PutHexWord(out, static_cast<uint16_t>(Pc + SignExtend(offset)));
+    }
+    case Operand::None: break;
+  }
+  return out;
+}
+
+// Every part of the text goes as one block of MaxTemplateText characters, whatever its length:
+// the next part or the line's end lands on the surplus.
+char* PutTemplate(char* out, const ItemTemplate& item) {
+  std::size_t copied = 0;
+  std::memcpy(out, item.text.data(), MaxTemplateText);
+  for (std::size_t slot = 0; slot < item.operands.size(); ++slot) {
+    if (item.operands[slot] == Operand::None) break;
+    out += item.slotAt[slot] - copied;
+    copied = item.slotAt[slot];
+    out = PutOperand(out, item.operands[slot]);
+    std::memcpy(out, item.text.data() + copied, MaxTemplateText);
+  }
+  return out + (item.length - copied);
+}
+
+// "01 34 12 ": count bytes from LineStart on, each with a blank behind it.
+char* PutFetchedBytes(char* out, uint32_t count) {
+  uint16_t address = LineStart;
+  for (uint32_t index = 0; index < count; ++index, out += 3) {
+    std::memcpy(out, HexByteEntry(MemoryImage[address++]) + 1, 3);
+  }
+  return out;
+}
+
+// The bytes right-aligned in the field, or as many of the first as fill it: the field is the
+// window of its width that ends behind the shown bytes in a run of blanks and those bytes.
+char* PutByteField(char* out, uint32_t count) {
+  constexpr uint32_t shownAtMost = ByteFieldWidth / 3;
+  const uint32_t shown = std::min(count, shownAtMost);
+  std::array<char, 2 * ByteFieldWidth> blanksAndBytes;
+  std::memset(blanksAndBytes.data(), ' ', ByteFieldWidth);
+  PutFetchedBytes(blanksAndBytes.data() + ByteFieldWidth, shown);
+  std::memcpy(out, blanksAndBytes.data() + 3 * shown, ByteFieldWidth);
+  std::memcpy(out + ByteFieldWidth, "  ", 2);
+  return out + ByteFieldWidth + 2;
+}
+
+// The item's text stands in Line from TextColumn() to textEnd; this lays out the rest.
+void FinishLine(std::size_t textEnd) {
   PollEvents();
-  Line.clear();
-  AppendHexPair(Line, static_cast<uint8_t>(LineStart >> 8));
-  Line += ByteTrailEntry(static_cast<uint8_t>(LineStart));
-  if (LineFormat != FormatNoBytes && LineFormat != FormatBytesAsComments) {
-    AppendByteField();
-    Line += "  ";
-  }
-}
-
-void EndLine() {
+  const uint32_t count = ByteTrail.count;
+  std::size_t length = textEnd;
   if (LineFormat == FormatBytesAsComments) {
-    Line += " ; ";
-    Line += ByteTrail;
+    EnsureLineRoom(length + 3 + 3 * std::size_t{count});
+    std::memcpy(Line.data() + length, " ; ", 3);
+    length = PutFetchedBytes(Line.data() + length + 3, count) - Line.data();
   }
+  char* line = Line.data();
+  PutHexPair(line, static_cast<uint8_t>(LineStart >> 8));
+  std::memcpy(line + 2, HexByteEntry(static_cast<uint8_t>(LineStart)) + 1, 3);
+  if (LineFormat == FormatBytesAfterAddress) PutByteField(line + 5, count);
   ByteTrail.clear();
-  ListingAppend(Line);
+  ListingAppend(std::string_view(line, length));
   ListingSelect(ListingCount() - 1);
 }
 
@@ -77,29 +165,23 @@ std::string_view HexByte(int value) {
   return std::string_view(HexByteEntry(static_cast<uint8_t>(value)), 3);
 }
 
-std::string_view ByteTrailEntry(uint8_t byte) { return std::string_view(HexByteEntry(byte) + 1, 3); }
-
 std::string HexWord(int value) {
-  std::string text = "$";
-  AppendHexWord(text, static_cast<uint16_t>(value));
+  std::string text(5, ' ');
+  PutHexWord(text.data(), static_cast<uint16_t>(value));
   return text;
 }
 
-void AppendHexPair(std::string& text, uint8_t byte) { text.append(HexByteEntry(byte) + 1, 2); }
-
-void AppendHexWord(std::string& text, uint16_t value) {
-  AppendHexPair(text, static_cast<uint8_t>(value >> 8));
-  AppendHexPair(text, static_cast<uint8_t>(value));
-}
-
-void EmitLine(std::string_view text) {
-  BeginLine();
-  Line += text;
-  EndLine();
+void EmitItem(const ItemTemplate& item) {
+  const std::size_t column = TextColumn();
+  FinishLine(PutTemplate(Line.data() + column, item) - Line.data());
 }
 
 void EmitText(std::initializer_list<std::string_view> parts) {
-  BeginLine();
-  for (std::string_view part : parts) Line += part;
-  EndLine();
+  std::size_t end = TextColumn();
+  for (std::string_view part : parts) {
+    EnsureLineRoom(end + part.size());
+    std::memcpy(Line.data() + end, part.data(), part.size());
+    end += part.size();
+  }
+  FinishLine(end);
 }

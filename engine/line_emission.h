@@ -1,11 +1,13 @@
 // The hexadecimal helpers through which all hex text of the listing goes, the three line
-// layouts, and EmitLine, which turns an item's text into a listing line.
+// layouts, and the emission that turns an item's text into a listing line.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "engine/item_template.h"
 
 enum LineFormatValue : int32_t {
   FormatNoBytes = 6,            // address, text
@@ -21,16 +23,14 @@ constexpr int ByteFieldWidth = 12;
 std::string HexDigits(uint32_t value, int width);
 // "$00" to "$FF" of the low 8 bits; a view of a fixed table.
 std::string_view HexByte(int value);
-// "3E ": a byte as ByteTrail holds it, two digits and a blank; a view of the same table.
-std::string_view ByteTrailEntry(uint8_t byte);
 // "$0000" to "$FFFF" of the low 16 bits.
 std::string HexWord(int value);
 
-void AppendHexPair(std::string& text, uint8_t byte);
-void AppendHexWord(std::string& text, uint16_t value);
-
-// Lays out text with LineStart and ByteTrail in the current LineFormat, empties ByteTrail,
-// appends the line to the listing and selects it. The window is served once before every line.
-void EmitLine(std::string_view text);
-// Joins the parts of an item's text, with nothing between them, and emits its line.
+// Each of these lays out one line with LineStart and the bytes fetched since the last line in
+// the current LineFormat, forgets those bytes, appends the line to the listing and selects it.
+// The window is served once before every line.
+//
+// The text of an instruction: its template with the operands fetched into its slots.
+void EmitItem(const ItemTemplate& item);
+// A text joined from parts, with nothing between them.
 void EmitText(std::initializer_list<std::string_view> parts);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/decoder_state.h"
+#include "engine/item_template.h"
 #include "engine/line_emission.h"
 
 namespace {
@@ -10,8 +11,9 @@ namespace {
 using NameTable = std::array<std::string_view, 8>;
 
 constexpr NameTable PlainRegisters = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-constexpr NameTable IXRegisters = {"B", "C", "D", "E", "IXH", "IXL", "", "A"};
-constexpr NameTable IYRegisters = {"B", "C", "D", "E", "IYH", "IYL", "", "A"};
+constexpr NameTable IXRegisters = {"B", "C", "D", "E", "IXH", "IXL", "(IX\x01)", "A"};
+constexpr NameTable IYRegisters = {"B", "C", "D", "E", "IYH", "IYL", "(IY\x01)", "A"};
+static_assert(IXRegisters[6][3] == DisplacementSlot[0] && IYRegisters[6][3] == DisplacementSlot[0]);
 constexpr NameTable Conditions = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
 constexpr NameTable AluMnemonics = {"ADD ", "ADC ", "SUB ", "SBC ", "AND ", "XOR ", "OR ", "CP "};
 constexpr NameTable AccumulatorOps = {"RLCA", "RRCA", "RLA", "RRA", "DAA", "CPL", "SCF", "CCF"};
@@ -19,16 +21,11 @@ constexpr NameTable Rotations = {"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", 
 
 }  // namespace
 
-std::string RegisterName(int index) {
+std::string_view RegisterName(int index) {
   switch (IndexMode) {
-    case IndexIX:
-      if (index == 6) return "(IX" + DisplacementText(Displacement) + ")";
-      return std::string(IXRegisters[index]);
-    case IndexIY:
-      if (index == 6) return "(IY" + DisplacementText(Displacement) + ")";
-      return std::string(IYRegisters[index]);
-    default:
-      return std::string(PlainRegisters[index]);
+    case IndexIX: return IXRegisters[index];
+    case IndexIY: return IYRegisters[index];
+    default: return PlainRegisters[index];
   }
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// B C D E H L (HL) A; after a prefix IXH/IXL (IYH/IYL) and the indexed operand "(IX+$05)".
-std::string RegisterName(int index);
+// B C D E H L (HL) A; after a prefix IXH/IXL (IYH/IYL) and the indexed operand "(IX+$05)",
+// whose displacement is a slot (item_template.h).
+std::string_view RegisterName(int index);
 // B C D E H L (HL) A whatever the prefix: the register beside an indexed operand.
 std::string_view PlainRegisterName(int index);
 std::string_view HLPairName();
