@@ -35,16 +35,12 @@ ItemTemplate MakeItemTemplate(std::string_view textWithSlots) {
       continue;
     }
     if (slots == item.operands.size()) throw std::logic_error("too many operand slots");
+    if (item.length > MaxSlotColumn) throw std::logic_error("operand slot too far right");
     item.slotAt[slots] = item.length;
     item.operands[slots++] = operand;
     if (operand == Operand::Displacement) item.hasDisplacement = true;
   }
   return item;
-}
-
-int IndexRow(uint8_t indexMode) {
-  constexpr std::array<int, 4> rows = {0, 0, 1, 2};  // IndexNone, -, IndexIX, IndexIY
-  return rows[indexMode];
 }
 
 OpcodeRow MakeOpcodeRow(DescribeOpcode describe, uint8_t indexMode) {

@@ -23,15 +23,16 @@ inline constexpr std::string_view WordSlot = "\x03";
 inline constexpr std::string_view RelativeTargetSlot = "\x04";
 
 constexpr std::size_t MaxTemplateText = 32;
+constexpr std::size_t MaxSlotColumn = 16;
 
 struct ItemTemplate {
+  uint8_t length = 0;
+  bool hasDisplacement = false;
+  std::array<Operand, 2> operands{Operand::None, Operand::None};
+  std::array<uint8_t, 2> slotAt{};  // where in text each operand goes, in fetch order
   // The text without its slots, zero-filled behind it: each part of it is copied as a block of
   // MaxTemplateText characters, wherever that part starts.
-  std::array<char, 2 * MaxTemplateText> text{};
-  uint8_t length = 0;
-  std::array<uint8_t, 2> slotAt{};  // where in text each operand goes, in fetch order
-  std::array<Operand, 2> operands{Operand::None, Operand::None};
-  bool hasDisplacement = false;
+  std::array<char, MaxSlotColumn + MaxTemplateText> text{};
 };
 
 // Joins the parts of a text, with nothing between them.
@@ -47,4 +48,7 @@ using DescribeOpcode = std::string (*)(uint8_t opcode);
 // describe names registers after IndexMode, which is set to indexMode while the row is made.
 OpcodeRow MakeOpcodeRow(DescribeOpcode describe, uint8_t indexMode);
 OpcodeTable MakeOpcodeTable(DescribeOpcode describe);
-int IndexRow(uint8_t indexMode);
+constexpr int IndexRow(uint8_t indexMode) {
+  constexpr std::array<int, 4> rows = {0, 0, 1, 2};  // IndexNone, -, IndexIX, IndexIY
+  return rows[indexMode];
+}

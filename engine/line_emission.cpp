@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 #include "engine/decoder_state.h"
 #include "engine/name_tables.h"
@@ -46,14 +45,16 @@ const std::array<DisplacementEntry, 256> DisplacementTexts = [] {
   return table;
 }();
 
-// The line being laid out. Texts are written into it in blocks of fixed size, so it always has
-// room for a template's text, its operands and a block behind them; it grows only for the
-// bytes of a long prefix chain.
-constexpr std::size_t LineRoom = 256;
-std::vector<char> Line(LineRoom);
+// Lines are laid out where the listing keeps them. Texts are written in blocks of fixed size,
+// so a line asks for room for its text, the bytes fetched so far and up to two more, and the
+// blocks' surplus behind them.
+constexpr std::size_t LineSurplus = 128;
 
-void EnsureLineRoom(std::size_t length) {
-  if (Line.size() < length + LineRoom) Line.resize(length + LineRoom);
+char* StartLine(std::size_t textLength) {
+  PollEvents();
+  constexpr std::size_t laterFetches = 2;
+  const std::size_t bytesLength = 3 * (std::size_t{ByteTrail.count} + laterFetches);
+  return ListingLineSpace(textLength + bytesLength + LineSurplus);
 }
 
 // The text comes behind "1234 ", and in the layout with bytes behind the field and two blanks.
@@ -108,44 +109,48 @@ char* PutTemplate(char* out, const ItemTemplate& item) {
   return out + (item.length - copied);
 }
 
-// "01 34 12 ": count bytes from LineStart on, each with a blank behind it.
-char* PutFetchedBytes(char* out, uint32_t count) {
-  uint16_t address = LineStart;
+// "01 34 12 ": count bytes from address on, each with a blank behind it.
+char* PutFetchedBytes(char* out, uint16_t address, uint32_t count) {
   for (uint32_t index = 0; index < count; ++index, out += 3) {
     std::memcpy(out, HexByteEntry(MemoryImage[address++]) + 1, 3);
   }
   return out;
 }
 
-// The bytes right-aligned in the field, or as many of the first as fill it: the field is the
-// window of its width that ends behind the shown bytes in a run of blanks and those bytes.
+// The same at the end of a line, from LineStart on, where the first four bytes are written
+// whether fetched or not: nearly every item has at most four, and the surplus lies behind the
+// line's end.
+char* PutFetchedBytesAtEnd(char* out, uint32_t count) {
+  constexpr uint32_t alwaysWritten = 4;
+  PutFetchedBytes(out, LineStart, alwaysWritten);
+  if (count <= alwaysWritten) return out + 3 * count;
+  return PutFetchedBytes(out + 3 * alwaysWritten,
+                         static_cast<uint16_t>(LineStart + alwaysWritten), count - alwaysWritten);
+}
+
+// The bytes right-aligned in the field, or as many of the first as fill it. Only stores: a
+// field put together elsewhere and loaded back would wait on the narrow stores that made it.
 char* PutByteField(char* out, uint32_t count) {
   constexpr uint32_t shownAtMost = ByteFieldWidth / 3;
   const uint32_t shown = std::min(count, shownAtMost);
-  std::array<char, 2 * ByteFieldWidth> blanksAndBytes;
-  std::memset(blanksAndBytes.data(), ' ', ByteFieldWidth);
-  PutFetchedBytes(blanksAndBytes.data() + ByteFieldWidth, shown);
-  std::memcpy(out, blanksAndBytes.data() + 3 * shown, ByteFieldWidth);
-  std::memcpy(out + ByteFieldWidth, "  ", 2);
+  std::memset(out, ' ', ByteFieldWidth + 2);
+  PutFetchedBytes(out + ByteFieldWidth - 3 * shown, LineStart, shown);
   return out + ByteFieldWidth + 2;
 }
 
-// The item's text stands in Line from TextColumn() to textEnd; this lays out the rest.
-void FinishLine(std::size_t textEnd) {
-  PollEvents();
+// The item's text stands in line from TextColumn() to textEnd; this lays out the rest.
+void FinishLine(char* line, char* textEnd) {
   const uint32_t count = ByteTrail.count;
-  std::size_t length = textEnd;
+  char* end = textEnd;
   if (LineFormat == FormatBytesAsComments) {
-    EnsureLineRoom(length + 3 + 3 * std::size_t{count});
-    std::memcpy(Line.data() + length, " ; ", 3);
-    length = PutFetchedBytes(Line.data() + length + 3, count) - Line.data();
+    std::memcpy(end, " ; ", 3);
+    end = PutFetchedBytesAtEnd(end + 3, count);
   }
-  char* line = Line.data();
   PutHexPair(line, static_cast<uint8_t>(LineStart >> 8));
   std::memcpy(line + 2, HexByteEntry(static_cast<uint8_t>(LineStart)) + 1, 3);
   if (LineFormat == FormatBytesAfterAddress) PutByteField(line + 5, count);
   ByteTrail.clear();
-  ListingAppend(std::string_view(line, length));
+  ListingAppendWritten(static_cast<std::size_t>(end - line));
   ListingSelect(ListingCount() - 1);
 }
 
@@ -172,16 +177,18 @@ std::string HexWord(int value) {
 }
 
 void EmitItem(const ItemTemplate& item) {
-  const std::size_t column = TextColumn();
-  FinishLine(PutTemplate(Line.data() + column, item) - Line.data());
+  char* line = StartLine(MaxTemplateText);
+  FinishLine(line, PutTemplate(line + TextColumn(), item));
 }
 
 void EmitText(std::initializer_list<std::string_view> parts) {
-  std::size_t end = TextColumn();
+  std::size_t textLength = 0;
+  for (std::string_view part : parts) textLength += part.size();
+  char* line = StartLine(textLength);
+  char* end = line + TextColumn();
   for (std::string_view part : parts) {
-    EnsureLineRoom(end + part.size());
-    std::memcpy(Line.data() + end, part.data(), part.size());
+    std::memcpy(end, part.data(), part.size());
     end += part.size();
   }
-  FinishLine(end);
+  FinishLine(line, end);
 }

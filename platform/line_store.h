@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,24 @@ class LineStore {
  public:
   int Count() const { return static_cast<int>(lines_.size()); }
   std::string_view Line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
-  void Append(std::string_view line);
+  // A line written in place: Space gives room for up to room characters behind the last line,
+  // and AppendWritten keeps the first length of them as a line. Inline, as a disassembly adds
+  // every line it lists this way.
+  char* Space(std::size_t room) {
+    if (currentBlock_ < blocks_.size() && usedInBlock_ + room <= blockSizes_[currentBlock_]) {
+      return blocks_[currentBlock_].get() + usedInBlock_;
+    }
+    return SpaceInNextBlock(room);
+  }
+  void AppendWritten(std::size_t length) {
+    lines_.emplace_back(blocks_[currentBlock_].get() + usedInBlock_, length);
+    usedInBlock_ += length;
+  }
+  void Append(std::string_view line) {
+    char* space = Space(line.size());
+    if (!line.empty()) std::memcpy(space, line.data(), line.size());
+    AppendWritten(line.size());
+  }
   void Replace(int index, std::string_view line);
   // Forgets every line; the blocks stay for the next listing.
   void Clear();
@@ -20,8 +38,7 @@ class LineStore {
  private:
   static constexpr std::size_t BlockSize = 1 << 18;
 
-  // A copy of text in the blocks, where it stays until the store is cleared.
-  char* Store(std::string_view text);
+  char* SpaceInNextBlock(std::size_t room);
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::vector<std::size_t> blockSizes_;

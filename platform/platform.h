@@ -21,6 +21,11 @@ int ListingCount();
 std::string_view ListingLine(int index);
 void ListingReplace(int index, std::string_view text);
 void ListingAppend(std::string_view text);
+// A line written in place, which spares a disassembly a copy of every line: ListingLineSpace
+// gives room for up to room characters, valid until the listing next changes, and
+// ListingAppendWritten appends the first length of them as a line.
+char* ListingLineSpace(std::size_t room);
+void ListingAppendWritten(std::size_t length);
 void ListingClear();
 int ListingSelected();
 // Selects a line and scrolls it into view (on screen: when the window is next served).

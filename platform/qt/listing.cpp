@@ -152,6 +152,8 @@ std::string_view ListingLine(int index) { return Lines.Line(index); }
 int ListingSelected() { return Selected; }
 void ListingSelect(int index) { Selected = index; }
 void ListingAppend(std::string_view text) { Lines.Append(text); }
+char* ListingLineSpace(std::size_t room) { return Lines.Space(room); }
+void ListingAppendWritten(std::size_t length) { Lines.AppendWritten(length); }
 
 void ListingReplace(int index, std::string_view text) {
   Lines.Replace(index, text);
