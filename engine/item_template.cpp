@@ -16,6 +16,16 @@ Operand SlotOperand(char mark) {
   }
 }
 
+// The displacement is fetched before the text is laid out, and not for the slot.
+int OperandBytes(Operand operand) {
+  switch (operand) {
+    case Operand::Byte:
+    case Operand::RelativeTarget: return 1;
+    case Operand::Word: return 2;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 std::string JoinText(std::initializer_list<std::string_view> parts) {
@@ -39,6 +49,7 @@ ItemTemplate MakeItemTemplate(std::string_view textWithSlots) {
     item.slotAt[slots] = item.length;
     item.operands[slots++] = operand;
     if (operand == Operand::Displacement) item.hasDisplacement = true;
+    item.operandBytes += OperandBytes(operand);
   }
   return item;
 }

@@ -30,6 +30,7 @@ struct ItemTemplate {
   bool hasDisplacement = false;
   std::array<Operand, 2> operands{Operand::None, Operand::None};
   std::array<uint8_t, 2> slotAt{};  // where in text each operand goes, in fetch order
+  uint8_t operandBytes = 0;         // fetched for the slots, the displacement not counted
   // The text without its slots, zero-filled behind it: each part of it is copied as a block of
   // MaxTemplateText characters, wherever that part starts.
   std::array<char, MaxSlotColumn + MaxTemplateText> text{};
@@ -48,7 +49,5 @@ using DescribeOpcode = std::string (*)(uint8_t opcode);
 // describe names registers after IndexMode, which is set to indexMode while the row is made.
 OpcodeRow MakeOpcodeRow(DescribeOpcode describe, uint8_t indexMode);
 OpcodeTable MakeOpcodeTable(DescribeOpcode describe);
-constexpr int IndexRow(uint8_t indexMode) {
-  constexpr std::array<int, 4> rows = {0, 0, 1, 2};  // IndexNone, -, IndexIX, IndexIY
-  return rows[indexMode];
-}
+inline constexpr std::array<uint8_t, 4> IndexRows = {0, 0, 1, 2};  // IndexNone, -, IX, IY
+constexpr int IndexRow(uint8_t indexMode) { return IndexRows[indexMode]; }

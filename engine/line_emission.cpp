@@ -46,20 +46,12 @@ const std::array<DisplacementEntry, 256> DisplacementTexts = [] {
 }();
 
 // Lines are laid out where the listing keeps them. Texts are written in blocks of fixed size,
-// so a line asks for room for its text, the bytes fetched so far and up to two more, and the
-// blocks' surplus behind them.
+// so a line asks for room for its text, all of the item's bytes, and the blocks' surplus.
 constexpr std::size_t LineSurplus = 128;
 
-char* StartLine(std::size_t textLength) {
+char* StartLine(std::size_t textLength, uint32_t itemBytes) {
   PollEvents();
-  constexpr std::size_t laterFetches = 2;
-  const std::size_t bytesLength = 3 * (std::size_t{ByteTrail.count} + laterFetches);
-  return ListingLineSpace(textLength + bytesLength + LineSurplus);
-}
-
-// The text comes behind "1234 ", and in the layout with bytes behind the field and two blanks.
-std::size_t TextColumn() {
-  return LineFormat == FormatBytesAfterAddress ? 5 + ByteFieldWidth + 2 : 5;
+  return ListingLineSpace(textLength + 3 * std::size_t{itemBytes} + LineSurplus);
 }
 
 char* PutHexPair(char* out, uint8_t byte) {
@@ -110,45 +102,53 @@ char* PutTemplate(char* out, const ItemTemplate& item) {
 }
 
 // "01 34 12 ": count bytes from address on, each with a blank behind it.
-char* PutFetchedBytes(char* out, uint16_t address, uint32_t count) {
+char* PutBytes(char* out, uint16_t address, uint32_t count) {
   for (uint32_t index = 0; index < count; ++index, out += 3) {
     std::memcpy(out, HexByteEntry(MemoryImage[address++]) + 1, 3);
   }
   return out;
 }
 
-// The same at the end of a line, from LineStart on, where the first four bytes are written
-// whether fetched or not: nearly every item has at most four, and the surplus lies behind the
-// line's end.
-char* PutFetchedBytesAtEnd(char* out, uint32_t count) {
-  constexpr uint32_t alwaysWritten = 4;
-  PutFetchedBytes(out, LineStart, alwaysWritten);
-  if (count <= alwaysWritten) return out + 3 * count;
-  return PutFetchedBytes(out + 3 * alwaysWritten,
-                         static_cast<uint16_t>(LineStart + alwaysWritten), count - alwaysWritten);
-}
+// Nearly every item has at most four bytes. Four are written whatever the count, so that how
+// many there are decides no branch; the surplus lands where the line is written later, or
+// behind its end.
+constexpr uint32_t BytesAlwaysWritten = 4;
 
-// The bytes right-aligned in the field, or as many of the first as fill it. Only stores: a
-// field put together elsewhere and loaded back would wait on the narrow stores that made it.
-char* PutByteField(char* out, uint32_t count) {
-  constexpr uint32_t shownAtMost = ByteFieldWidth / 3;
-  const uint32_t shown = std::min(count, shownAtMost);
-  std::memset(out, ' ', ByteFieldWidth + 2);
-  PutFetchedBytes(out + ByteFieldWidth - 3 * shown, LineStart, shown);
+// The bytes right-aligned in the field, or as many of the first as fill it.
+char* PutByteField(char* out, uint32_t itemBytes) {
+  static_assert(3 * BytesAlwaysWritten == ByteFieldWidth);
+  const uint32_t shown = std::min(itemBytes, BytesAlwaysWritten);
+  std::memset(out, ' ', ByteFieldWidth);
+  PutBytes(out + ByteFieldWidth - 3 * shown, LineStart, BytesAlwaysWritten);
+  std::memcpy(out + ByteFieldWidth, "  ", 2);
   return out + ByteFieldWidth + 2;
 }
 
-// The item's text stands in line from TextColumn() to textEnd; this lays out the rest.
+char* PutTrailingBytes(char* out, uint32_t itemBytes) {
+  PutBytes(out, LineStart, BytesAlwaysWritten);
+  if (itemBytes <= BytesAlwaysWritten) return out + 3 * itemBytes;
+  return PutBytes(out + 3 * BytesAlwaysWritten,
+                  static_cast<uint16_t>(LineStart + BytesAlwaysWritten),
+                  itemBytes - BytesAlwaysWritten);
+}
+
+// The address and, in the layout with bytes, the field: all that stands in front of the text,
+// where the text goes. itemBytes counts the item's bytes, also those still to be fetched.
+char* PutLineHead(char* line, uint32_t itemBytes) {
+  PutHexPair(line, static_cast<uint8_t>(LineStart >> 8));
+  std::memcpy(line + 2, HexByteEntry(static_cast<uint8_t>(LineStart)) + 1, 3);
+  if (LineFormat != FormatBytesAfterAddress) return line + 5;
+  return PutByteField(line + 5, itemBytes);
+}
+
+// In the layout with bytes as comments, " ; " and the bytes behind the text; then the line
+// joins the listing and is selected.
 void FinishLine(char* line, char* textEnd) {
-  const uint32_t count = ByteTrail.count;
   char* end = textEnd;
   if (LineFormat == FormatBytesAsComments) {
     std::memcpy(end, " ; ", 3);
-    end = PutFetchedBytesAtEnd(end + 3, count);
+    end = PutTrailingBytes(end + 3, ByteTrail.count);
   }
-  PutHexPair(line, static_cast<uint8_t>(LineStart >> 8));
-  std::memcpy(line + 2, HexByteEntry(static_cast<uint8_t>(LineStart)) + 1, 3);
-  if (LineFormat == FormatBytesAfterAddress) PutByteField(line + 5, count);
   ByteTrail.clear();
   ListingAppendWritten(static_cast<std::size_t>(end - line));
   ListingSelect(ListingCount() - 1);
@@ -177,15 +177,16 @@ std::string HexWord(int value) {
 }
 
 void EmitItem(const ItemTemplate& item) {
-  char* line = StartLine(MaxTemplateText);
-  FinishLine(line, PutTemplate(line + TextColumn(), item));
+  const uint32_t itemBytes = ByteTrail.count + item.operandBytes;
+  char* line = StartLine(MaxTemplateText, itemBytes);
+  FinishLine(line, PutTemplate(PutLineHead(line, itemBytes), item));
 }
 
 void EmitText(std::initializer_list<std::string_view> parts) {
   std::size_t textLength = 0;
   for (std::string_view part : parts) textLength += part.size();
-  char* line = StartLine(textLength);
-  char* end = line + TextColumn();
+  char* line = StartLine(textLength, ByteTrail.count);
+  char* end = PutLineHead(line, ByteTrail.count);
   for (std::string_view part : parts) {
     std::memcpy(end, part.data(), part.size());
     end += part.size();
