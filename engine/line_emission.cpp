@@ -124,6 +124,7 @@ char* PutByteField(char* out, uint32_t itemBytes) {
   return out + ByteFieldWidth + 2;
 }
 
+// All of the item's bytes, as the comment behind the text shows them.
 char* PutTrailingBytes(char* out, uint32_t itemBytes) {
   PutBytes(out, LineStart, BytesAlwaysWritten);
   if (itemBytes <= BytesAlwaysWritten) return out + 3 * itemBytes;
