@@ -157,16 +157,6 @@ void FinishLine(char* line, char* textEnd) {
 
 }  // namespace
 
-std::string HexDigits(uint32_t value, int width) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), UpperHexDigit[value & 15]);
-    value >>= 4;
-  } while (value != 0);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
-}
-
 std::string_view HexByte(int value) {
   return std::string_view(HexByteEntry(static_cast<uint8_t>(value)), 3);
 }

@@ -19,8 +19,6 @@ extern int32_t LineFormat;
 
 constexpr int ByteFieldWidth = 12;
 
-// value in upper-case hex, padded with "0" to width (2 or 4).
-std::string HexDigits(uint32_t value, int width);
 // "$00" to "$FF" of the low 8 bits; a view of a fixed table.
 std::string_view HexByte(int value);
 // "$0000" to "$FFFF" of the low 16 bits.

@@ -1,16 +1,11 @@
 #include "workspace/address_text.h"
 
-namespace {
-
-// The digit's value in base, or -1 when it is none of the base's digits.
 int DigitValue(char character, uint32_t base) {
   if (character >= '0' && character <= '9') return character - '0';
   if (base == 16 && character >= 'A' && character <= 'F') return character - 'A' + 10;
   if (base == 16 && character >= 'a' && character <= 'f') return character - 'a' + 10;
   return -1;
 }
-
-}  // namespace
 
 std::optional<AddressValue> ParseAddressText(std::string_view text) {
   uint32_t base = 10;

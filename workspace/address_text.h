@@ -11,5 +11,8 @@ struct AddressValue {
   bool above16Bits;    // the true value exceeds 65535
 };
 
+// The value of a digit of base 10 or 16 (either case), or -1 when it is none.
+int DigitValue(char character, uint32_t base);
+
 // Empty when a character is no digit of the base. A lone "$" or "#" reads as 0.
 std::optional<AddressValue> ParseAddressText(std::string_view text);

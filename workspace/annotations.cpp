@@ -2,18 +2,12 @@
 
 #include "engine/decoder_state.h"
 #include "platform/platform.h"
+#include "workspace/address_text.h"
 #include "workspace/workspace.h"
 
 namespace {
 
 constexpr std::size_t AddressColumnWidth = 4;
-
-int HexDigitValue(char character) {
-  if (character >= '0' && character <= '9') return character - '0';
-  if (character >= 'A' && character <= 'F') return character - 'A' + 10;
-  if (character >= 'a' && character <= 'f') return character - 'a' + 10;
-  return -1;
-}
 
 // Every listing line begins with its address in four hex digits; a line the user has edited
 // still does. Reading stops at the first character that is no hex digit, so a line that
@@ -21,7 +15,7 @@ int HexDigitValue(char character) {
 uint16_t LineAddress(std::string_view line) {
   uint16_t address = 0;
   for (char character : line.substr(0, AddressColumnWidth)) {
-    const int digit = HexDigitValue(character);
+    const int digit = DigitValue(character, 16);
     if (digit < 0) break;
     address = static_cast<uint16_t>(address * 16 + digit);
   }

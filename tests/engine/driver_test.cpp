@@ -76,7 +76,7 @@ TEST_F(DriverTest, ByteData) {
   };
   MarkMap[0x9000] = MarkByte;
   for (const auto& [byte, text] : cases) {
-    EXPECT_EQ(Decode({byte}, 0x9000), (DecodedItem{text, 1})) << HexDigits(byte, 2);
+    EXPECT_EQ(Decode({byte}, 0x9000), (DecodedItem{text, 1})) << Hex(byte, 2);
   }
 }
 

@@ -63,9 +63,17 @@ class EngineTest : public ::testing::Test {
   }
 };
 
+// value as width upper-case hex digits: "0F", "BEEF".
+inline std::string Hex(uint32_t value, int width) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string text(static_cast<std::size_t>(width), '0');
+  for (int index = width - 1; index >= 0; --index, value >>= 4) text[index] = Digits[value & 15];
+  return text;
+}
+
 // "DD 36" for the failure messages of the sweeps.
 inline std::string HexBytes(const std::vector<uint8_t>& bytes) {
   std::string text;
-  for (uint8_t byte : bytes) text += (text.empty() ? "" : " ") + HexDigits(byte, 2);
+  for (uint8_t byte : bytes) text += (text.empty() ? "" : " ") + Hex(byte, 2);
   return text;
 }

@@ -157,7 +157,7 @@ TEST_F(IndexPageTest, MemoryFullOfPrefixesEndsTheRun) {
     ListingClear();
     DisassembleRange(start, 65536);
     ASSERT_EQ(ListingCount(), 1);
-    EXPECT_EQ(ListingLine(0), HexDigits(start, 4) + " NOP");
+    EXPECT_EQ(ListingLine(0), Hex(start, 4) + " NOP");
     EXPECT_EQ(Pc, start);
     EXPECT_TRUE(ByteTrail.empty());
   }

@@ -68,10 +68,6 @@ TEST_F(LayoutTest, HexHelpersKeepTheLowBits) {
   EXPECT_EQ(HexWord(0x12345), "$2345");
   EXPECT_EQ(HexWord(-2), "$FFFE");
   EXPECT_EQ(HexWord(0xABCD), "$ABCD");
-  EXPECT_EQ(HexDigits(0, 2), "00");
-  EXPECT_EQ(HexDigits(0, 4), "0000");
-  EXPECT_EQ(HexDigits(0xF, 2), "0F");
-  EXPECT_EQ(HexDigits(0xBEEF, 4), "BEEF");
 }
 
 }  // namespace
