@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/common/test_support.h"
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -43,9 +45,8 @@ bool RunningAsRoot() { return geteuid() == 0; }
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvane-cli-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = MakeTemporaryFolder("quorvane-cli-test");
+    ASSERT_FALSE(folder_.empty());
     // Open to every user, so that the program can also run as "nobody" in here.
     fs::permissions(folder_, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
   }

@@ -12,12 +12,7 @@
 #include "engine/line_emission.h"
 #include "engine/range_driver.h"
 #include "platform/platform.h"
-
-inline std::vector<std::string> ListingLines() {
-  std::vector<std::string> lines;
-  for (int index = 0; index < ListingCount(); ++index) lines.emplace_back(ListingLine(index));
-  return lines;
-}
+#include "tests/common/test_support.h"
 
 // One decoded item: its instruction text and how many bytes it took.
 struct DecodedItem {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "qt_fixture.h"
+#include "tests/common/test_support.h"
 
 namespace {
 
@@ -63,9 +64,8 @@ class RequesterTest : public QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "quorvane-qt-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = MakeTemporaryFolder("quorvane-qt");
+    ASSERT_FALSE(folder.empty());
     std::ofstream(folder / "ROM") << "no extension";
   }
   void TearDown() override { fs::remove_all(folder); }

@@ -12,22 +12,16 @@
 
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "tests/common/test_support.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
 
-inline std::vector<std::string> ListingLines() {
-  std::vector<std::string> lines;
-  for (int index = 0; index < ListingCount(); ++index) lines.emplace_back(ListingLine(index));
-  return lines;
-}
-
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvane-shell-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = MakeTemporaryFolder("quorvane-shell");
+    ASSERT_FALSE(folder.empty());
     ResetHeadless();
   }
 

@@ -16,18 +16,13 @@
 #include "engine/line_emission.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "tests/common/test_support.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
 
 namespace fs = std::filesystem;
 
 using Messages = std::vector<std::pair<std::string, std::string>>;
-
-inline std::vector<std::string> ListingLines() {
-  std::vector<std::string> lines;
-  for (int index = 0; index < ListingCount(); ++index) lines.emplace_back(ListingLine(index));
-  return lines;
-}
 
 inline std::string ReadBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -50,9 +45,8 @@ inline std::string PatternBytes(std::size_t count, int seed = 1) {
 class WorkspaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvane-workspace-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = MakeTemporaryFolder("quorvane-workspace");
+    ASSERT_FALSE(folder.empty());
     ResetHeadless();
     ResetSettings(folder.string());
     MemoryImage.fill(0);
