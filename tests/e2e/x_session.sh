@@ -33,6 +33,12 @@ start_x_server() {
   done
   [ -s "$session_dir/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$session_dir/display")"
+  # The program must find the server answering, not only named.
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
   export QT_QPA_PLATFORM=xcb
 }
 
