@@ -24,7 +24,9 @@ fail() {
 }
 
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
+  # -noreset: by default the server resets whenever its last client leaves (each xdotool or
+  # xdpyinfo call), and a program that connects during the reset is refused.
+  Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp -noreset \
     3>"$session_dir/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
