@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/decoder_state.h"
-#include "engine/line_emission.h"
+#include "engine/listing_line.h"
+#include "engine/memory_image.h"
 #include "workspace/address_text.h"
 
 const char* const Usage =
@@ -27,7 +27,7 @@ namespace {
 
 struct FormatName {
   std::string_view name;
-  int32_t format;
+  LineFormat format;
 };
 
 constexpr std::array<FormatName, 3> FormatNames = {{
@@ -38,7 +38,7 @@ constexpr std::array<FormatName, 3> FormatNames = {{
 
 struct MarkOption {
   std::string_view option;
-  uint8_t mark;
+  Mark mark;
 };
 
 constexpr std::array<MarkOption, 3> MarkOptions = {{
@@ -53,7 +53,7 @@ std::optional<uint16_t> ReadAddress(std::string_view text) {
   return static_cast<uint16_t>(value->wrapped);
 }
 
-std::optional<MarkRange> ReadRange(std::string_view text, uint8_t mark) {
+std::optional<MarkRange> ReadRange(std::string_view text, Mark mark) {
   const std::size_t dash = text.find('-');
   const std::optional<uint16_t> first = ReadAddress(text.substr(0, dash));
   const std::optional<uint16_t> last =
@@ -62,7 +62,7 @@ std::optional<MarkRange> ReadRange(std::string_view text, uint8_t mark) {
   return MarkRange{*first, *last, mark};
 }
 
-std::optional<int32_t> ReadFormat(std::string_view text) {
+std::optional<LineFormat> ReadFormat(std::string_view text) {
   for (const FormatName& entry : FormatNames) {
     if (entry.name == text) return entry.format;
   }
@@ -91,7 +91,7 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
     return start.has_value();
   }
   if (option == "--format") {
-    const std::optional<int32_t> format = ReadFormat(value);
+    const std::optional<LineFormat> format = ReadFormat(value);
     if (!format) {
       error = "unknown format '" + value +
               "' (no-bytes, bytes-as-comments or bytes-after-address)";

@@ -5,16 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/listing_line.h"
+#include "engine/memory_image.h"
+
 struct MarkRange {
   uint16_t first;
   uint16_t last;  // inclusive
-  uint8_t mark;
+  Mark mark;
 };
 
 struct CommandLine {
   bool help = false;
   int32_t start = 0;
-  int32_t format;
+  LineFormat format = FormatBytesAfterAddress;
   std::vector<MarkRange> marks;  // in the order given: a later range wins
   std::string file;
   bool hasOutput = false;

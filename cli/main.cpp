@@ -2,14 +2,12 @@
 // and writes exactly the bytes that the desktop program's Save writes for that listing.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "cli/command_line.h"
-#include "engine/decoder_state.h"
-#include "engine/image_store.h"
-#include "engine/line_emission.h"
+#include "cli/line_writer.h"
 #include "engine/range_driver.h"
 #include "platform/platform.h"
+#include "workspace/image_file.h"
 
 namespace {
 
@@ -25,55 +23,56 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // Loads the file as the desktop program does; returns the end of what was stored, or -1
 // after reporting why nothing could be read.
-int32_t LoadFile(const CommandLine& commandLine) {
+int32_t LoadFile(const CommandLine& commandLine, MemoryImage& image) {
   if (commandLine.file.empty()) {
     Fail(ExitFailure, "empty file name given for FILE");
     return -1;
   }
-  const int32_t size = FileSizeQuery(commandLine.file);
-  if (size == FileSizeMissing) {
+  const ImageFileLoad load = ReadImageFile(commandLine.file, commandLine.start, image);
+  if (load.size == FileSizeMissing) {
     Fail(ExitFailure, Quoted(commandLine.file) + ": no such file");
     return -1;
   }
-  if (size == FileSizeFolder) {
+  if (load.size == FileSizeFolder) {
     Fail(ExitFailure, Quoted(commandLine.file) + ": is a folder, not a file");
     return -1;
   }
-  std::vector<uint8_t> bytes;
-  const std::size_t room = MemoryRoomFrom(commandLine.start);
-  if (!ReadFileStart(commandLine.file, room, bytes)) {
+  if (load.readFailed) {
     Fail(ExitFailure, Quoted(commandLine.file) + ": cannot be read");
     return -1;
   }
-  if (bytes.empty()) return commandLine.start;
-  if (static_cast<std::size_t>(size) > room) {
+  if (static_cast<std::size_t>(load.size) > MemoryRoomFrom(commandLine.start)) {
     std::fprintf(stderr,
                  "quorvane-cli: warning: End of memory: %s holds %d bytes, %zu stored up to $FFFF\n",
-                 Quoted(commandLine.file).c_str(), size, room);
+                 Quoted(commandLine.file).c_str(), load.size, MemoryRoomFrom(commandLine.start));
   }
-  return StoreImageBytes(commandLine.start, bytes).end;
+  return load.stored.end;
 }
 
-void ApplyMarks(const std::vector<MarkRange>& marks) {
-  for (const MarkRange& range : marks) {
-    for (uint32_t address = range.first; address <= range.last; ++address) {
-      MarkMap[address] = range.mark;
-    }
+// The listing goes straight to the stream as it is made.
+bool StreamListing(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
+                   std::FILE* file) {
+  StreamLineSink sink(file);
+  if (end > commandLine.start) {
+    DisassembleRange(image, commandLine.format, commandLine.start, end, sink, [] { return false; });
   }
+  return sink.Finish();
 }
 
-int WriteListing(const CommandLine& commandLine) {
-  if (commandLine.hasOutput) {
-    if (commandLine.output.empty()) return Fail(ExitFailure, "empty file name given for --output");
-    switch (WriteListingFile(commandLine.output)) {
-      case WriteOutcome::Written: return 0;
-      case WriteOutcome::CreateError:
-        return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be created");
-      case WriteOutcome::WriteError:
-        return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be written");
-    }
+int WriteListing(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
+  const auto write = [&](std::FILE* file) { return StreamListing(commandLine, image, end, file); };
+  if (!commandLine.hasOutput) {
+    if (!write(stdout)) return Fail(ExitFailure, "cannot write to standard output");
+    return 0;
   }
-  if (!WriteListingTo(stdout)) return Fail(ExitFailure, "cannot write to standard output");
+  if (commandLine.output.empty()) return Fail(ExitFailure, "empty file name given for --output");
+  switch (WriteFileWith(commandLine.output, write)) {
+    case WriteOutcome::Written: return 0;
+    case WriteOutcome::CreateError:
+      return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be created");
+    case WriteOutcome::WriteError:
+      return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be written");
+  }
   return 0;
 }
 
@@ -89,10 +88,9 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
-  const int32_t end = LoadFile(commandLine);
+  static MemoryImage image;
+  const int32_t end = LoadFile(commandLine, image);
   if (end < 0) return ExitFailure;
-  ApplyMarks(commandLine.marks);
-  LineFormat = commandLine.format;
-  if (end > commandLine.start) DisassembleRange(commandLine.start, end);
-  return WriteListing(commandLine);
+  for (const MarkRange& range : commandLine.marks) image.MarkRange(range.first, range.last, range.mark);
+  return WriteListing(commandLine, image, end);
 }

@@ -3,18 +3,15 @@
 #include <array>
 #include <string>
 
-#include "engine/decoder_state.h"
-#include "engine/item_template.h"
-#include "engine/line_emission.h"
 #include "engine/name_tables.h"
 #include "engine/opcode_pages.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 16> BlockInstructions = {
-    "LDI", "LDD", "LDIR",  "LDDR",   // z = 0
-    "CPI", "CPD", "CPIR",  "CPDR",   // z = 1
-    "INI", "IND", "INIR",  "INDR",   // z = 2
+    "LDI",  "LDD",  "LDIR",  "LDDR",   // z = 0
+    "CPI",  "CPD",  "CPIR",  "CPDR",   // z = 1
+    "INI",  "IND",  "INIR",  "INDR",   // z = 2
     "OUTI", "OUTD", "OUTIR", "OUTDR",  // z = 3
 };
 
@@ -29,24 +26,25 @@ constexpr std::array<std::string_view, 8> InterruptModes = {
 // question marks behind a ";".
 std::string DescribePortInput(int y) {
   if (y == 6) return "IN,(C);????????????????";
-  return JoinText({"IN ", RegisterName(y), ",(C)"});
+  return JoinText({"IN ", PlainRegisterName(y), ",(C)"});
 }
 
 std::string DescribePortOutput(int y) {
   if (y == 6) return "OUT (C),0;?????????????????";
-  return JoinText({"OUT (C),", RegisterName(y)});
+  return JoinText({"OUT (C),", PlainRegisterName(y)});
 }
 
 std::string DescribeDirectPairLoad(const OpcodeFields& f) {
-  if (f.q == 0) return JoinText({"LD (", WordSlot, "),", RegisterPairName(f.p)});
-  return JoinText({"LD ", RegisterPairName(f.p), ",(", WordSlot, ")"});
+  if (f.q == 0) return JoinText({"LD (", WordSlot, "),", RegisterPairName(f.p, IndexNone)});
+  return JoinText({"LD ", RegisterPairName(f.p, IndexNone), ",(", WordSlot, ")"});
 }
 
 std::string DescribeGroup1(const OpcodeFields& f) {
   switch (f.z) {
     case 0: return DescribePortInput(f.y);
     case 1: return DescribePortOutput(f.y);
-    case 2: return JoinText({f.q == 0 ? "SBC HL," : "ADC HL,", RegisterPairName(f.p)});
+    case 2:
+      return JoinText({f.q == 0 ? "SBC HL," : "ADC HL,", RegisterPairName(f.p, IndexNone)});
     case 3: return DescribeDirectPairLoad(f);
     case 4: return "NEG";
     case 5: return f.y == 1 ? "RETI" : "RETN";
@@ -57,10 +55,10 @@ std::string DescribeGroup1(const OpcodeFields& f) {
 
 std::string DescribeGroup2(const OpcodeFields& f) {
   const bool isBlockInstruction = f.y >= 4 && f.z <= 3;
-  return isBlockInstruction ? std::string(BlockInstructionName(f.z << 2 | (f.y & 3))) : "NOP";
+  return isBlockInstruction ? std::string(BlockInstructions[f.z << 2 | (f.y & 3)]) : "NOP";
 }
 
-std::string DescribeEDPage(uint8_t opcode) {
+std::string DescribeEDPage(uint8_t opcode, IndexPrefix) {
   const OpcodeFields f = SplitOpcode(opcode);
   switch (f.x) {
     case 1: return DescribeGroup1(f);
@@ -69,13 +67,9 @@ std::string DescribeEDPage(uint8_t opcode) {
   }
 }
 
-const OpcodeRow EDPage = MakeOpcodeRow(DescribeEDPage, IndexNone);
-
 }  // namespace
 
-std::string_view BlockInstructionName(int index) { return BlockInstructions[index]; }
-
-void DecodeEDPage() {
-  IndexMode = IndexNone;
-  EmitItem(EDPage[FetchByte()]);
+const OpcodeRow& EDPageRow() {
+  static const OpcodeRow row = MakeOpcodeRow(DescribeEDPage, IndexNone);
+  return row;
 }

@@ -1,27 +1,23 @@
 #include "engine/item_template.h"
 
-#include <stdexcept>
-
-#include "engine/decoder_state.h"
-
 namespace {
 
-Operand SlotOperand(char mark) {
+SlotOperand SlotAt(char mark) {
   switch (mark) {
-    case DisplacementSlot[0]: return Operand::Displacement;
-    case ByteSlot[0]: return Operand::Byte;
-    case WordSlot[0]: return Operand::Word;
-    case RelativeTargetSlot[0]: return Operand::RelativeTarget;
-    default: return Operand::None;
+    case DisplacementSlot[0]: return SlotOperand::Displacement;
+    case ByteSlot[0]: return SlotOperand::Byte;
+    case WordSlot[0]: return SlotOperand::Word;
+    case RelativeTargetSlot[0]: return SlotOperand::RelativeTarget;
+    default: return SlotOperand::None;
   }
 }
 
-// The displacement is fetched before the text is laid out, and not for the slot.
-int OperandBytes(Operand operand) {
+// The displacement is fetched before the operands, and not for its slot.
+int OperandBytes(SlotOperand operand) {
   switch (operand) {
-    case Operand::Byte:
-    case Operand::RelativeTarget: return 1;
-    case Operand::Word: return 2;
+    case SlotOperand::Byte:
+    case SlotOperand::RelativeTarget: return 1;
+    case SlotOperand::Word: return 2;
     default: return 0;
   }
 }
@@ -38,37 +34,17 @@ ItemTemplate MakeItemTemplate(std::string_view textWithSlots) {
   ItemTemplate item;
   std::size_t slots = 0;
   for (char character : textWithSlots) {
-    const Operand operand = SlotOperand(character);
-    if (operand == Operand::None) {
-      if (item.length == MaxTemplateText) throw std::logic_error("instruction text too long");
-      item.text[item.length++] = character;
+    const SlotOperand operand = SlotAt(character);
+    if (operand == SlotOperand::None) {
+      if (item.textLength < MaxTemplateText) item.text[item.textLength++] = character;
       continue;
     }
-    if (slots == item.operands.size()) throw std::logic_error("too many operand slots");
-    if (item.length > MaxSlotColumn) throw std::logic_error("operand slot too far right");
-    item.slotAt[slots] = item.length;
+    if (slots == item.operands.size() || item.textLength > MaxSlotColumn) continue;
+    item.slotAt[slots] = item.textLength;
     item.operands[slots++] = operand;
-    if (operand == Operand::Displacement) item.hasDisplacement = true;
+    if (operand == SlotOperand::Displacement) item.hasDisplacement = true;
+    if (operand != SlotOperand::Displacement) item.fetchedOperand = operand;
     item.operandBytes += OperandBytes(operand);
   }
   return item;
-}
-
-OpcodeRow MakeOpcodeRow(DescribeOpcode describe, uint8_t indexMode) {
-  const uint8_t savedMode = IndexMode;
-  IndexMode = indexMode;
-  OpcodeRow row;
-  for (int opcode = 0; opcode < 256; ++opcode) {
-    row[opcode] = MakeItemTemplate(describe(static_cast<uint8_t>(opcode)));
-  }
-  IndexMode = savedMode;
-  return row;
-}
-
-OpcodeTable MakeOpcodeTable(DescribeOpcode describe) {
-  OpcodeTable table;
-  for (const uint8_t mode : {IndexNone, IndexIX, IndexIY}) {
-    table[IndexRow(mode)] = MakeOpcodeRow(describe, mode);
-  }
-  return table;
 }

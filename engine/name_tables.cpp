@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "engine/decoder_state.h"
+#include "engine/hex_text.h"
 #include "engine/item_template.h"
-#include "engine/line_emission.h"
 
 namespace {
 
@@ -21,8 +20,8 @@ constexpr NameTable Rotations = {"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", 
 
 }  // namespace
 
-std::string_view RegisterName(int index) {
-  switch (IndexMode) {
+std::string_view RegisterName(int index, IndexPrefix mode) {
+  switch (mode) {
     case IndexIX: return IXRegisters[index];
     case IndexIY: return IYRegisters[index];
     default: return PlainRegisters[index];
@@ -31,22 +30,22 @@ std::string_view RegisterName(int index) {
 
 std::string_view PlainRegisterName(int index) { return PlainRegisters[index]; }
 
-std::string_view HLPairName() {
-  switch (IndexMode) {
+std::string_view HLPairName(IndexPrefix mode) {
+  switch (mode) {
     case IndexIX: return "IX";
     case IndexIY: return "IY";
     default: return "HL";
   }
 }
 
-std::string_view RegisterPairName(int p) {
+std::string_view RegisterPairName(int p, IndexPrefix mode) {
   constexpr std::array<std::string_view, 4> pairs = {"BC", "DE", "", "SP"};
-  return p == 2 ? HLPairName() : pairs[p];
+  return p == 2 ? HLPairName(mode) : pairs[p];
 }
 
-std::string_view StackPairName(int p) {
+std::string_view StackPairName(int p, IndexPrefix mode) {
   constexpr std::array<std::string_view, 4> pairs = {"BC", "DE", "", "AF"};
-  return p == 2 ? HLPairName() : pairs[p];
+  return p == 2 ? HLPairName(mode) : pairs[p];
 }
 
 std::string_view ConditionName(int index) { return Conditions[index]; }

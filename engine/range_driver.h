@@ -1,14 +1,48 @@
-// The range driver: turns a stretch of the memory image into listing lines, one item a line.
+// The range driver: turns a stretch of the memory image into items, and items into listing
+// lines handed to the caller's sink.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+
+#include "engine/decoder.h"
+#include "engine/listing_line.h"
 
 // An end of exactly 65536 lists through the top of memory; any other start or end counts with
 // its low 16 bits only.
 constexpr int32_t RangeThroughTopOfMemory = 65536;
 
-// Lists the items from start up to, not including, end. A run also ends after an item whose
-// bytes carry Pc past $FFFF, and after any item during which Escape is found down.
-void DisassembleRange(int32_t start, int32_t end);
-// Decodes the item at Pc, prefixes and all, and emits its one line.
-void DecodeItem();
+// The first address behind the range, as the driver compares it: 0 to 65536.
+uint32_t RangeStop(int32_t end);
+
+// Calls visit with each item from start up to, not including, end, until visit returns false.
+// The run also ends after an item whose bytes run past $FFFF: the next would start over at the
+// bottom of memory. Returns the address behind the last item.
+template <class Visit>
+uint16_t ForEachItem(const MemoryImage& image, int32_t start, int32_t end, Visit visit) {
+  const uint32_t stop = RangeStop(end);
+  uint16_t pc = static_cast<uint16_t>(start);
+  while (pc < stop) {
+    const Item item = DecodeItem(image, pc);
+    const uint32_t behind = uint32_t{pc} + item.length;
+    pc = static_cast<uint16_t>(behind);
+    if (!visit(item) || behind > 0xFFFF) break;
+  }
+  return pc;
+}
+
+// Where the lines of a run go: room to write a line in, then how long the line written is.
+class LineSink {
+ public:
+  virtual char* LineSpace(std::size_t room) = 0;
+  virtual void AddLine(std::size_t length) = 0;
+
+ protected:
+  ~LineSink() = default;
+};
+
+// Lists the items from start up to, not including, end in format into sink. After each item the
+// run asks cancelled and ends when it answers true. Returns the address behind the last item.
+uint16_t DisassembleRange(const MemoryImage& image, LineFormat format, int32_t start, int32_t end,
+                          LineSink& sink, const std::function<bool()>& cancelled);

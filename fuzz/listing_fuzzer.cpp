@@ -11,17 +11,36 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/decoder_state.h"
-#include "engine/line_emission.h"
 #include "engine/range_driver.h"
-#include "platform/platform.h"
 
 namespace {
 
-constexpr int32_t Layouts[] = {FormatNoBytes, FormatBytesAsComments, FormatBytesAfterAddress};
+// The lines of the last run, as a listing holds them.
+class LinesSink final : public LineSink {
+ public:
+  char* LineSpace(std::size_t room) override {
+    space_.resize(room);
+    return space_.data();
+  }
+  void AddLine(std::size_t length) override { lines.emplace_back(space_.data(), length); }
+  std::vector<std::string> lines;
+
+ private:
+  std::string space_;
+};
+
+MemoryImage Image;
+LinesSink Listing;
+LineFormat Format = FormatBytesAsComments;
+
+int ListingCount() { return static_cast<int>(Listing.lines.size()); }
+std::string_view ListingLine(int index) { return Listing.lines[static_cast<std::size_t>(index)]; }
+
+constexpr LineFormat Layouts[] = {FormatNoBytes, FormatBytesAsComments, FormatBytesAfterAddress};
 
 class InputReader {
  public:
@@ -73,7 +92,7 @@ void CheckShownBytes(int index, std::string_view bytes, int32_t address) {
     const int high = HexValue(bytes[offset]);
     const int low = HexValue(bytes[offset + 1]);
     if (high < 0 || low < 0 || bytes[offset + 2] != ' ') Violation(index, "bytes are not hex pairs");
-    const uint8_t expected = MemoryImage[static_cast<uint16_t>(address + offset / 3)];
+    const uint8_t expected = Image.bytes[static_cast<uint16_t>(address + offset / 3)];
     if ((high << 4 | low) != expected) Violation(index, "a shown byte differs from memory");
   }
 }
@@ -110,14 +129,14 @@ std::vector<int32_t> CheckCompleteListing(uint16_t start, uint32_t stop) {
 // Another layout lists the same items; layout 8 shows the first four bytes of each.
 void CheckSameItems(const std::vector<int32_t>& addresses) {
   if (ListingCount() != static_cast<int>(addresses.size())) {
-    std::fprintf(stderr, "layout %d lists %d items, layout 7 %zu\n", static_cast<int>(LineFormat),
+    std::fprintf(stderr, "layout %d lists %d items, layout 7 %zu\n", static_cast<int>(Format),
                  ListingCount(), addresses.size());
     std::abort();
   }
   for (int index = 0; index < ListingCount(); ++index) {
     const std::string_view line = ListingLine(index);
     if (LineAddress(line) != addresses[index]) Violation(index, "not the item of layout 7");
-    if (LineFormat != FormatBytesAfterAddress) continue;
+    if (Format != FormatBytesAfterAddress) continue;
     if (line.size() < 19 || line.substr(17, 2) != "  ") Violation(index, "byte field columns");
     std::string_view field = line.substr(5, ByteFieldWidth);
     field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
@@ -138,36 +157,31 @@ Range ChooseRange(int mode, uint16_t start, uint16_t length) {
   return {start, static_cast<uint16_t>(start + length % 4096)};
 }
 
-void ListRange(int32_t layout, uint16_t start, int32_t end) {
-  LineFormat = layout;
-  ListingClear();
-  DisassembleRange(start, end);
-  if (!ByteTrail.empty()) {
-    std::fprintf(stderr, "bytes left over after the run\n");
-    std::abort();
-  }
+void ListRange(LineFormat layout, uint16_t start, int32_t end) {
+  Format = layout;
+  Listing.lines.clear();
+  DisassembleRange(Image, layout, start, end, Listing, [] { return false; });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   InputReader input(data, size);
-  const int32_t layout = Layouts[input.Byte() % 3];
+  const LineFormat layout = Layouts[input.Byte() % 3];
   const int rangeMode = input.Byte() % 3;
   const uint16_t first = input.Word();
   const auto [start, end] = ChooseRange(rangeMode, first, input.Word());
   const int markRanges = input.Byte() % 8;
 
-  MemoryImage.fill(0);
-  ClearMarks();
+  Image = MemoryImage{};
   for (int range = 0; range < markRanges; ++range) {
     const uint16_t markFirst = input.Word();
     const uint8_t length = input.Byte();
     const uint8_t mark = input.Byte() % 3;
-    for (int offset = 0; offset <= length; ++offset) MarkMap[static_cast<uint16_t>(markFirst + offset)] = mark;
+    for (int offset = 0; offset <= length; ++offset) Image.marks[static_cast<uint16_t>(markFirst + offset)] = mark;
   }
   for (std::size_t offset = 0; offset < input.Left() && offset < 65536; ++offset) {
-    MemoryImage[static_cast<uint16_t>(start + offset)] = input.Rest()[offset];
+    Image.bytes[static_cast<uint16_t>(start + offset)] = input.Rest()[offset];
   }
 
   const uint32_t stop = end == RangeThroughTopOfMemory ? 0x10000 : static_cast<uint32_t>(end);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <system_error>
 
@@ -51,23 +52,7 @@ bool ReadFileStart(std::string_view path, std::size_t maxBytes, std::vector<uint
   return !failed;
 }
 
-// Lines go out in large pieces: a whole 64 KiB image lists to megabytes, in tens of thousands
-// of lines.
-bool WriteListingTo(std::FILE* file) {
-  constexpr std::size_t PieceSize = 1 << 16;
-  std::string piece;
-  piece.reserve(2 * PieceSize);
-  for (int index = 0; index < ListingCount(); ++index) {
-    piece += ListingLine(index);
-    piece += "\r\n";
-    if (piece.size() < PieceSize && index + 1 < ListingCount()) continue;
-    if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) return false;
-    piece.clear();
-  }
-  return std::fflush(file) == 0;
-}
-
-WriteOutcome WriteListingFile(std::string_view path) {
+WriteOutcome WriteFileWith(std::string_view path, const std::function<bool(std::FILE*)>& write) {
   const fs::path target = PathOf(path);
   std::error_code error;
   const fs::file_status status = fs::status(target, error);
@@ -77,13 +62,13 @@ WriteOutcome WriteListingFile(std::string_view path) {
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     std::FILE* device = std::fopen(target.c_str(), "wb");
     if (!device) return WriteOutcome::CreateError;
-    const bool written = WriteListingTo(device);
+    const bool written = write(device);
     return std::fclose(device) == 0 && written ? WriteOutcome::Written : WriteOutcome::WriteError;
   }
   fs::path temporary;
   std::FILE* file = CreateTemporaryBeside(target, temporary);
   if (!file) return WriteOutcome::CreateError;
-  const bool written = WriteListingTo(file);
+  const bool written = write(file);
   if (std::fclose(file) == 0 && written) {
     fs::rename(temporary, target, error);
     if (!error) return WriteOutcome::Written;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,10 +113,13 @@ int32_t FileSizeQuery(std::string_view path);
 bool ReadFileStart(std::string_view path, std::size_t maxBytes, std::vector<uint8_t>& bytes);
 
 enum class WriteOutcome { Written, CreateError, WriteError };
-// Writes every line of the listing, each followed by CR LF, UTF-8 without a byte-order mark.
-// A file is written beside its target and renamed into place only when all of it was written,
-// so a failure leaves an existing file of that name as it was; a device or pipe is written
-// through.
+// Writes a file through write, which puts the whole content into the stream it is given and
+// says whether every write succeeded. A file is written beside its target and renamed into
+// place only when all of it was written, so a failure leaves an existing file of that name as
+// it was; a device or pipe is written through.
+WriteOutcome WriteFileWith(std::string_view path, const std::function<bool(std::FILE*)>& write);
+// Writes every line of the listing, each followed by CR LF, UTF-8 without a byte-order mark,
+// through WriteFileWith.
 WriteOutcome WriteListingFile(std::string_view path);
 // The same bytes into an open stream (standard output); false when a write fails.
 bool WriteListingTo(std::FILE* file);

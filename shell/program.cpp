@@ -1,8 +1,8 @@
 #include <array>
 #include <string_view>
 
-#include "engine/decoder_state.h"
-#include "engine/line_emission.h"
+#include "engine/listing_line.h"
+#include "engine/memory_image.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "workspace/settings.h"
@@ -61,9 +61,9 @@ void BuildMenus() {
 
 enum class LoopStep { Continue, Leave };
 
-template <int32_t Format>
+template <LineFormat Format>
 LoopStep ChooseFormat() {
-  LineFormat = Format;
+  ListingFormat = Format;
   UpdateFormatChecks();
   return LoopStep::Continue;
 }
@@ -126,21 +126,18 @@ LoopStep Dispatch(const Event& event) {
 
 void UpdateFormatChecks() {
   for (const int32_t format : {FormatNoBytes, FormatBytesAsComments, FormatBytesAfterAddress}) {
-    SetMenuCheck(format, format == LineFormat);
+    SetMenuCheck(format, format == ListingFormat);
   }
 }
 
 bool StartProgram(int& argc, char** argv) {
   StartGui(argc, argv);
   ResetSettings(CurrentDirectory());
-  LineFormat = FormatBytesAfterAddress;
-  MemoryImage.fill(0);
-  ResetDecoderState();
   if (!OpenMainWindow("Quorvane 0.9a", WindowWidth, WindowHeight)) return false;
   CreateListing(0, 0, WindowWidth, ListingHeight);
   AcceptDroppedFiles();
   SetListingFont("Courier", 12);
-  ClearMarks();
+  Image.ClearMarks();
   BuildMenus();
   return true;
 }

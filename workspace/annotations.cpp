@@ -1,8 +1,8 @@
 #include <string>
 
-#include "engine/decoder_state.h"
 #include "platform/platform.h"
 #include "workspace/address_text.h"
+#include "workspace/settings.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -27,7 +27,7 @@ uint16_t LineAddress(std::string_view line) {
 void MarkSelectedLine(uint8_t mark) {
   const int selected = ListingSelected();
   if (selected < 0) return;
-  MarkMap[LineAddress(ListingLine(selected))] = mark;
+  Image.marks[LineAddress(ListingLine(selected))] = mark;
 }
 
 // The comment is whatever follows the line's first ";", even when that ";" came from the

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_store.h"
 #include "platform/platform.h"
+#include "workspace/image_file.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
 
@@ -31,17 +31,10 @@ void DropImage(std::string_view droppedNames) {
 // The size of the whole file goes into LoadResult even when only its start fits into memory;
 // the listing ends where the stored bytes end.
 void LoadImage(std::string_view path) {
-  LoadEnd = StartAddress;
-  LoadResult = FileSizeQuery(path);
-  if (LoadResult <= 0) return;
-  std::vector<uint8_t> bytes;
-  if (!ReadFileStart(path, MemoryRoomFrom(StartAddress), bytes)) {
-    LoadResult = LoadNone;
-    ShowMessage(LoadTitle, "Open error:" + std::string(path));
-    return;
-  }
-  const StoredSpan stored = StoreImageBytes(StartAddress, bytes);
-  LoadEnd = stored.end;
+  const ImageFileLoad load = ReadImageFile(path, StartAddress, Image);
+  LoadResult = load.readFailed ? LoadNone : load.size;
+  LoadEnd = load.stored.end;
+  if (load.readFailed) ShowMessage(LoadTitle, "Open error:" + std::string(path));
   // A byte stored at $FFFF ends the load with this message even when it was the file's last.
-  if (stored.endOfMemory) ShowMessage(LoadTitle, "End of memory");
+  if (load.size > 0 && load.stored.endOfMemory) ShowMessage(LoadTitle, "End of memory");
 }

@@ -1,11 +1,16 @@
 #include "workspace/settings.h"
 
+MemoryImage Image;
+LineFormat ListingFormat = FormatBytesAfterAddress;
 int32_t StartAddress = 0;
 int32_t LoadResult = LoadNone;
 int32_t LoadEnd = 0;
 std::string LastDirectory;
 
 void ResetSettings(const std::string& currentDirectory) {
+  Image = MemoryImage{};
+  Image.ClearMarks();
+  ListingFormat = FormatBytesAfterAddress;
   StartAddress = 0;
   LoadResult = LoadNone;
   LoadEnd = 0;

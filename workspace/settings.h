@@ -1,11 +1,17 @@
-// The settings of a session: where files load and listings start, what the last load did,
-// and which directory the file requesters offer. Set at start-up; nothing is kept between runs.
+// The state of a session: the memory image with its marks, the layout of the next listing,
+// where files load and listings start, what the last load did, and which directory the file
+// requesters offer. Set at start-up; nothing is kept between runs.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-extern int32_t StartAddress;  // any 32-bit value the start-address entry yields
+#include "engine/listing_line.h"
+#include "engine/memory_image.h"
+
+extern MemoryImage Image;         // written by loading, never cleared; marks by the user
+extern LineFormat ListingFormat;  // the layout the next Disassemble lists in
+extern int32_t StartAddress;      // any 32-bit value the start-address entry yields
 // The last load: the file's size in bytes, LoadNone before any load or after a failed open,
 // LoadFolder for a folder.
 extern int32_t LoadResult;
@@ -16,5 +22,6 @@ extern std::string LastDirectory;  // ends in a path separator
 constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;
 
-// The start values; LastDirectory becomes the given directory, with a separator at its end.
+// The start values: a zeroed image with every address marked as code, the layout with bytes
+// after the address, and LastDirectory the given directory, with a separator at its end.
 void ResetSettings(const std::string& currentDirectory);

@@ -1,29 +1,59 @@
-// Speed of the engine alone: a whole 64 KiB image of random bytes listed into the in-memory
-// listing, once per line layout, reported as bytes of input per second.
+// Speed of the engine alone: a whole 64 KiB image of random bytes decoded and laid out into
+// lines, once per line layout, reported as bytes of input per second. The lines go into a
+// buffer that is reused, as the batch tool's writer does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
-#include "bench/engine/random_image.h"
-#include "engine/decoder_state.h"
-#include "engine/line_emission.h"
 #include "engine/range_driver.h"
-#include "platform/platform.h"
+#include "tests/common/random_image.h"
 
 namespace {
 
-void ListWholeImage(benchmark::State& state) {
-  const std::vector<uint8_t> image = MakeRandomImage();
-  std::copy(image.begin(), image.end(), MemoryImage.begin());
-  ClearMarks();
-  LineFormat = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) {
-    ListingClear();
-    DisassembleRange(0, RangeThroughTopOfMemory);
-    benchmark::DoNotOptimize(ListingCount());
+class ReusedBufferSink final : public LineSink {
+ public:
+  char* LineSpace(std::size_t room) override {
+    if (used_ + room > buffer_.size()) used_ = 0;
+    return buffer_.data() + used_;
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(image.size()));
-  state.counters["lines"] = ListingCount();
+  void AddLine(std::size_t length) override {
+    used_ += length;
+    ++lines;
+  }
+  int lines = 0;
+
+ private:
+  std::vector<char> buffer_ = std::vector<char>(1 << 16);
+  std::size_t used_ = 0;
+};
+
+void ListWholeImage(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = MakeRandomImage();
+  static MemoryImage image;
+  std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
+  const auto format = static_cast<LineFormat>(state.range(0));
+  ReusedBufferSink sink;
+  for (auto _ : state) {
+    sink.lines = 0;
+    DisassembleRange(image, format, 0, RangeThroughTopOfMemory, sink, [] { return false; });
+    benchmark::DoNotOptimize(sink.lines);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+  state.counters["lines"] = sink.lines;
+}
+
+// Decoding alone: what an analysis pass over the whole image costs.
+void DecodeWholeImage(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = MakeRandomImage();
+  static MemoryImage image;
+  std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
+  for (auto _ : state) {
+    int items = 0;
+    ForEachItem(image, 0, RangeThroughTopOfMemory, [&](const Item&) { return ++items > 0; });
+    benchmark::DoNotOptimize(items);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
 BENCHMARK(ListWholeImage)
@@ -32,6 +62,7 @@ BENCHMARK(ListWholeImage)
     ->Arg(FormatBytesAsComments)
     ->Arg(FormatBytesAfterAddress)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeWholeImage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // quorvane-cli and to the other disassemblers.
 #include <cstdio>
 
-#include "bench/engine/random_image.h"
+#include "tests/common/random_image.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -8,12 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <vector>
 
-#include "engine/decoder_state.h"
 #include "platform/qt/qt_layer.h"
 #include "shell/shell.h"
+#include "tests/common/random_image.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
 
@@ -32,11 +31,10 @@ class PaintCounter final : public QObject {
   }
 };
 
-// As if a file of 65536 random bytes had been loaded at 0.
+// As if the benchmarks' 64 KiB random image had been loaded at 0.
 void LoadRandomImage() {
-  std::mt19937 random(20240521);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (uint8_t& cell : MemoryImage) cell = static_cast<uint8_t>(byte(random));
+  const std::vector<uint8_t> bytes = MakeRandomImage();
+  std::copy(bytes.begin(), bytes.end(), Image.bytes.begin());
   StartAddress = 0;
   LoadResult = 65536;
   LoadEnd = 65536;

@@ -78,7 +78,7 @@ TEST_F(CbEdPageTest, WorkedCBLines) {
 }
 
 TEST_F(CbEdPageTest, IndexedCBBytesInMemoryOrder) {
-  LineFormat = FormatBytesAsComments;
+  format = FormatBytesAsComments;
   EXPECT_EQ(FirstLine({0xDD, 0xCB, 0x05, 0x06}), "8000 RLC (IX+$05) ; DD CB 05 06 ");
 }
 
@@ -124,7 +124,7 @@ TEST_F(CbEdPageTest, EveryEDOpcodeAlsoBehindAPrefix) {
 }
 
 TEST_F(CbEdPageTest, EDItemsEndWhereTheyShould) {
-  LineFormat = FormatBytesAsComments;
+  format = FormatBytesAsComments;
   Place(0x8000, {0xED, 0x00, 0x34, 0xFD, 0xED, 0x43, 0x34, 0x12, 0xDD, 0xED, 0x6A});
   DisassembleRange(0x8000, 0x800B);
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{

@@ -35,8 +35,6 @@ TEST_F(DriverTest, StartAndEndOfARun) {
     if (range.lines == 0) continue;
     EXPECT_EQ(ListingLine(0), range.firstLine);
     EXPECT_EQ(ListingLine(range.lines - 1), range.lastLine);
-    EXPECT_EQ(ListingSelected(), range.lines - 1);
-    EXPECT_TRUE(ByteTrail.empty());
   }
 }
 
@@ -49,7 +47,7 @@ TEST_F(DriverTest, RunAppendsToWhatTheListingHolds) {
 }
 
 // An item whose bytes run past $FFFF ends the run, even when the end lies further on or the
-// wrapped Pc lies below it: otherwise the run would go round memory for ever.
+// wrapped pc lies below it: otherwise the run would go round memory for ever.
 TEST_F(DriverTest, ItemAcrossTheTopOfMemoryEndsTheRun) {
   Place(0xFFFE, {0xC3, 0x34});
   Place(0x0000, {0x12, 0x00, 0x00});
@@ -57,7 +55,7 @@ TEST_F(DriverTest, ItemAcrossTheTopOfMemoryEndsTheRun) {
     ListingClear();
     DisassembleRange(0xFFFE, end);
     EXPECT_EQ(ListingLines(), std::vector<std::string>{"FFFE JP $1234"});
-    EXPECT_EQ(Pc, 0x0001);
+    EXPECT_EQ(pc, 0x0001);
   }
 }
 
@@ -65,7 +63,7 @@ TEST_F(DriverTest, ItemEndingExactlyAtTheTopEndsTheRun) {
   Place(0xFFFE, {0x3E, 0x12});
   DisassembleRange(0xFFFE, -1);
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"FFFE LD A,$12"});
-  EXPECT_EQ(Pc, 0x0000);
+  EXPECT_EQ(pc, 0x0000);
 }
 
 TEST_F(DriverTest, ByteData) {
@@ -74,14 +72,14 @@ TEST_F(DriverTest, ByteData) {
       {0x0D, "DEFB $0D"},   {0x80, "DEFB $80"},  {0x1F, "DEFB $1F"},
       {0x7F, "DEFB $7F;\x7F"}, {0x00, "DEFB $00"}, {0xFF, "DEFB $FF"},
   };
-  MarkMap[0x9000] = MarkByte;
+  image.marks[0x9000] = MarkByte;
   for (const auto& [byte, text] : cases) {
     EXPECT_EQ(Decode({byte}, 0x9000), (DecodedItem{text, 1})) << Hex(byte, 2);
   }
 }
 
 TEST_F(DriverTest, WordData) {
-  MarkMap[0x9001] = MarkWord;
+  image.marks[0x9001] = MarkWord;
   EXPECT_EQ(Decode({0x34, 0x12}, 0x9001), (DecodedItem{"DEFW $1234", 2}));
   EXPECT_EQ(Decode({0x00, 0x00}, 0x9001), (DecodedItem{"DEFW $0000", 2}));
   EXPECT_EQ(Decode({0x41, 0x42}, 0x9001), (DecodedItem{"DEFW $4241", 2}));  // no character
@@ -89,11 +87,11 @@ TEST_F(DriverTest, WordData) {
 
 TEST_F(DriverTest, MarksDecideEachItem) {
   Place(0x8000, {0x41, 0x42, 0x34, 0x12, 0x01, 0x34, 0x12, 0x3E, 0x07});
-  MarkMap[0x8000] = MarkByte;
-  MarkMap[0x8001] = MarkByte;
-  MarkMap[0x8002] = MarkWord;
-  MarkMap[0x8003] = MarkByte;  // inside the word: not read
-  MarkMap[0x8005] = MarkWord;  // inside LD BC,nn: not read
+  image.marks[0x8000] = MarkByte;
+  image.marks[0x8001] = MarkByte;
+  image.marks[0x8002] = MarkWord;
+  image.marks[0x8003] = MarkByte;  // inside the word: not read
+  image.marks[0x8005] = MarkWord;  // inside LD BC,nn: not read
   DisassembleRange(0x8000, 0x8009);
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{
                                 "8000 DEFB $41;A",
@@ -105,17 +103,17 @@ TEST_F(DriverTest, MarksDecideEachItem) {
 }
 
 TEST_F(DriverTest, WordAtTheTopTakesItsHighByteFromTheBottom) {
-  MemoryImage[0xFFFF] = 0x34;
-  MemoryImage[0x0000] = 0x12;
-  MarkMap[0xFFFF] = MarkWord;
+  image.bytes[0xFFFF] = 0x34;
+  image.bytes[0x0000] = 0x12;
+  image.marks[0xFFFF] = MarkWord;
   DisassembleRange(0xFFFF, 65536);
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"FFFF DEFW $1234"});
-  EXPECT_EQ(Pc, 0x0001);
+  EXPECT_EQ(pc, 0x0001);
 }
 
 // The loaded image and the marks are both read as they stand at the start of each run.
 TEST_F(DriverTest, MarksOutliveANewImage) {
-  MarkMap[0x8000] = MarkByte;
+  image.marks[0x8000] = MarkByte;
   Place(0x8000, {0x41});
   DisassembleRange(0x8000, 0x8001);
   Place(0x8000, {0x3E});

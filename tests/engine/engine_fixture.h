@@ -1,5 +1,6 @@
-// Shared set-up of the engine tests: a clean memory image, marks and listing for every test,
-// and a way to list a few bytes placed anywhere in memory.
+// Shared set-up of the engine tests: a clean memory image for every test, a listing of the
+// lines the runs hand over, and a way to list a few bytes placed anywhere in memory. The engine
+// runs here on its own, with no platform library.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/decoder_state.h"
-#include "engine/line_emission.h"
+#include "engine/hex_text.h"
 #include "engine/range_driver.h"
-#include "platform/platform.h"
-#include "tests/common/test_support.h"
 
 // One decoded item: its instruction text and how many bytes it took.
 struct DecodedItem {
@@ -25,37 +23,68 @@ inline std::ostream& operator<<(std::ostream& out, const DecodedItem& item) {
   return out << '"' << item.text << "\" (" << item.length << " bytes)";
 }
 
+// No run lists more items than memory has bytes. A run that goes on past that (round memory
+// again and again) is stopped there, so that the fault fails its test at once instead of
+// growing the listing until the machine runs out of memory.
+constexpr std::size_t MostLinesOfARun = 65536;
+
+class LinesSink final : public LineSink {
+ public:
+  char* LineSpace(std::size_t room) override {
+    space_.resize(room);
+    return space_.data();
+  }
+  void AddLine(std::size_t length) override { lines.emplace_back(space_.data(), length); }
+  std::vector<std::string> lines;
+
+ private:
+  std::string space_;
+};
+
+// The listing operations the tests use carry the names the program's listing has, over the
+// lines this fixture collects.
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    MemoryImage.fill(0);
-    ClearMarks();
-    ResetDecoderState();
-    ListingClear();
-    LineFormat = FormatNoBytes;
+  void Place(uint16_t address, const std::vector<uint8_t>& bytes) {
+    for (uint8_t byte : bytes) image.bytes[address++] = byte;
   }
 
-  static void Place(uint16_t address, const std::vector<uint8_t>& bytes) {
-    for (uint8_t byte : bytes) MemoryImage[address++] = byte;
+  // Lists start to end in format behind the lines already there; pc is where the run ended.
+  void DisassembleRange(int32_t start, int32_t end) {
+    const std::size_t before = listing.lines.size();
+    const auto runaway = [&] { return listing.lines.size() - before > MostLinesOfARun; };
+    pc = ::DisassembleRange(image, format, start, end, listing, runaway);
+    ASSERT_LE(listing.lines.size() - before, MostLinesOfARun) << "the run did not end";
   }
+
+  void ListingClear() { listing.lines.clear(); }
+  void ListingAppend(const std::string& line) { listing.lines.push_back(line); }
+  int ListingCount() const { return static_cast<int>(listing.lines.size()); }
+  const std::string& ListingLine(int index) const { return listing.lines.at(index); }
+  const std::vector<std::string>& ListingLines() const { return listing.lines; }
 
   // Places bytes at address and lists exactly one item there; returns its line.
-  static std::string FirstLine(const std::vector<uint8_t>& bytes, uint16_t address = 0x8000) {
+  std::string FirstLine(const std::vector<uint8_t>& bytes, uint16_t address = 0x8000) {
     Place(address, bytes);
     ListingClear();
     DisassembleRange(address, address + 1);
-    return ListingCount() == 0 ? std::string() : std::string(ListingLine(0));
+    return ListingCount() == 0 ? std::string() : ListingLine(0);
   }
 
   // Places bytes at address and decodes the one item there, in the layout without bytes; the
-  // length is how far the item moved Pc (across $FFFF too).
-  static DecodedItem Decode(const std::vector<uint8_t>& bytes, uint16_t address = 0x8000) {
-    LineFormat = FormatNoBytes;
+  // length is how far the run moved (across $FFFF too).
+  DecodedItem Decode(const std::vector<uint8_t>& bytes, uint16_t address = 0x8000) {
+    format = FormatNoBytes;
     const std::string line = FirstLine(bytes, address);
     EXPECT_EQ(ListingCount(), 1);
     if (line.size() < 5) return {line, 0};
-    return {line.substr(5), static_cast<uint16_t>(Pc - address)};
+    return {line.substr(5), static_cast<uint16_t>(pc - address)};
   }
+
+  MemoryImage image;
+  LineFormat format = FormatNoBytes;
+  LinesSink listing;
+  uint16_t pc = 0;
 };
 
 // value as width upper-case hex digits: "0F", "BEEF".

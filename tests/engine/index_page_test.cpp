@@ -9,7 +9,7 @@ namespace {
 class IndexPageTest : public EngineTest {
  protected:
   // The opcode's item without a prefix, one byte longer.
-  static DecodedItem Unprefixed(uint8_t opcode) {
+  DecodedItem Unprefixed(uint8_t opcode) {
     const DecodedItem item = Decode({opcode, 0x34, 0x12});
     return {item.text, item.length + 1};
   }
@@ -123,51 +123,49 @@ TEST_F(IndexPageTest, WorkedExamples) {
 // The displacement comes straight after the opcode, before the immediate byte; both, and every
 // prefix, are in the line's bytes in memory order.
 TEST_F(IndexPageTest, ByteOrderOfAnIndexedLoad) {
-  LineFormat = FormatBytesAsComments;
+  format = FormatBytesAsComments;
   EXPECT_EQ(FirstLine({0xFD, 0xDD, 0x36, 0x80, 0x7F}), "8000 LD (IX-128),$7F ; FD DD 36 80 7F ");
 }
 
 TEST_F(IndexPageTest, LongPrefixChainIsOneItem) {
   // Far more prefixes than a nested decode of one level per prefix could take on the stack.
   constexpr int chainLength = 60000;
-  for (int offset = 0; offset < chainLength - 1; ++offset) MemoryImage[0x0100 + offset] = 0xDD;
+  for (int offset = 0; offset < chainLength - 1; ++offset) image.bytes[0x0100 + offset] = 0xDD;
   Place(0x0100 + chainLength - 1, {0xFD, 0x21, 0x34, 0x12});
-  LineFormat = FormatBytesAfterAddress;
+  format = FormatBytesAfterAddress;
   DisassembleRange(0x0100, 0x0101);
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0100 DD DD DD DD   LD IY,$1234"});
-  EXPECT_EQ(Pc, 0x0100 + chainLength + 3);
-  EXPECT_TRUE(ByteTrail.empty());
+  EXPECT_EQ(pc, 0x0100 + chainLength + 3);
 }
 
 TEST_F(IndexPageTest, PrefixChainAcrossTheTopOfMemoryEndsTheRun) {
-  for (int address = 0x0005; address <= 0xFFFF; ++address) MemoryImage[address] = 0xFD;
-  MemoryImage[0x0000] = 0x23;
+  for (int address = 0x0005; address <= 0xFFFF; ++address) image.bytes[address] = 0xFD;
+  image.bytes[0x0000] = 0x23;
   DisassembleRange(0x0005, 0x0010);
   // The item ends at $0001, below the end, yet the run may not start over at the bottom.
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0005 INC IY"});
-  EXPECT_EQ(Pc, 0x0001);
+  EXPECT_EQ(pc, 0x0001);
 }
 
 // With all of memory prefixes no opcode ever comes: the item ends when the chain has come round
 // to its own first byte, and so does the run.
 TEST_F(IndexPageTest, MemoryFullOfPrefixesEndsTheRun) {
   for (const uint16_t start : {0x0000, 0x1234}) {
-    MemoryImage.fill(0xDD);
-    MemoryImage[0x8000] = 0xFD;
+    image.bytes.fill(0xDD);
+    image.bytes[0x8000] = 0xFD;
     ListingClear();
     DisassembleRange(start, 65536);
     ASSERT_EQ(ListingCount(), 1);
     EXPECT_EQ(ListingLine(0), Hex(start, 4) + " NOP");
-    EXPECT_EQ(Pc, start);
-    EXPECT_TRUE(ByteTrail.empty());
+    EXPECT_EQ(pc, start);
   }
 }
 
 TEST_F(IndexPageTest, PrefixFollowedByMarkedData) {
-  LineFormat = FormatBytesAfterAddress;
+  format = FormatBytesAfterAddress;
   Place(0x8000, {0xDD, 0x41, 0xFD, 0x34, 0x12, 0x00});
-  MarkMap[0x8001] = MarkByte;
-  MarkMap[0x8003] = MarkWord;
+  image.marks[0x8001] = MarkByte;
+  image.marks[0x8003] = MarkWord;
   DisassembleRange(0x8000, 0x8006);
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{
                                 "8000       DD 41   DEFB $41;A",
@@ -178,9 +176,9 @@ TEST_F(IndexPageTest, PrefixFollowedByMarkedData) {
 
 // The mark is read at each byte of a chain; the first byte of the item is marked code here.
 TEST_F(IndexPageTest, MarkBehindSeveralPrefixes) {
-  LineFormat = FormatBytesAsComments;
+  format = FormatBytesAsComments;
   Place(0x8000, {0xDD, 0xFD, 0xDD, 0x3B});
-  MarkMap[0x8003] = MarkByte;
+  image.marks[0x8003] = MarkByte;
   DisassembleRange(0x8000, 0x8001);
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"8000 DEFB $3B;; ; DD FD DD 3B "});
 }

@@ -35,28 +35,25 @@ TEST_F(LayoutTest, EveryLayout) {
       {{0xC9}, 0xFFFF, MarkCode, "FFFF RET", "FFFF RET ; C9 ", "FFFF          C9   RET"},
   };
   for (const LayoutCase& item : cases) {
-    MarkMap[item.address] = item.mark;
+    image.marks[item.address] = item.mark;
     for (const auto& [format, expected] : {std::pair{FormatNoBytes, item.noBytes},
                                            std::pair{FormatBytesAsComments, item.bytesAsComments},
                                            std::pair{FormatBytesAfterAddress,
                                                      item.bytesAfterAddress}}) {
-      LineFormat = format;
+      this->format = format;
       EXPECT_EQ(FirstLine(item.bytes, item.address), expected) << "layout " << format;
-      EXPECT_EQ(ListingSelected(), 0);
-      EXPECT_TRUE(ByteTrail.empty());
     }
-    MarkMap[item.address] = MarkCode;
+    image.marks[item.address] = MarkCode;
   }
 }
 
 TEST_F(LayoutTest, OtherLayoutLeavesListedLinesAlone) {
   Place(0x8000, {0x00});
-  LineFormat = FormatBytesAfterAddress;
+  format = FormatBytesAfterAddress;
   DisassembleRange(0x8000, 0x8001);
-  LineFormat = FormatNoBytes;
+  format = FormatNoBytes;
   DisassembleRange(0x8000, 0x8001);
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{"8000          00   NOP", "8000 NOP"}));
-  EXPECT_EQ(ListingSelected(), 1);
 }
 
 TEST_F(LayoutTest, HexHelpersKeepTheLowBits) {

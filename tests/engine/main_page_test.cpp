@@ -126,7 +126,7 @@ TEST_F(MainPageTest, OperandsBeyondTheRangeEndAreStillFetched) {
   Place(0x8000, {0x00, 0x01, 0x34, 0x12, 0x00});
   DisassembleRange(0x8000, 0x8002);
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{"8000 NOP", "8001 LD BC,$1234"}));
-  EXPECT_EQ(Pc, 0x8004);
+  EXPECT_EQ(pc, 0x8004);
 }
 
 }  // namespace

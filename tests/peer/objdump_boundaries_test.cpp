@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/decoder_state.h"
-#include "engine/line_emission.h"
 #include "engine/range_driver.h"
-#include "platform/platform.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
@@ -66,14 +64,13 @@ struct ListedItem {
 
 // This program's items, from layout 7, which shows every byte of an item behind " ; ".
 std::vector<ListedItem> ListedItems(const std::vector<uint8_t>& image) {
-  std::copy(image.begin(), image.end(), MemoryImage.begin());
-  ClearMarks();
-  ListingClear();
-  LineFormat = FormatBytesAsComments;
-  DisassembleRange(0, RangeThroughTopOfMemory);
+  static MemoryImage memory;
+  std::copy(image.begin(), image.end(), memory.bytes.begin());
+  LinesSink listing;
+  DisassembleRange(memory, FormatBytesAsComments, 0, RangeThroughTopOfMemory, listing,
+                   [] { return false; });
   std::vector<ListedItem> items;
-  for (int index = 0; index < ListingCount(); ++index) {
-    const std::string line(ListingLine(index));
+  for (const std::string& line : listing.lines) {
     const int length = static_cast<int>((line.size() - line.rfind(" ; ") - 3) / 3);
     items.push_back({std::stoi(line.substr(0, 4), nullptr, 16), length, line});
   }

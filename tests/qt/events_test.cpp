@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "engine/decoder_state.h"
+#include "engine/memory_image.h"
 #include "qt_fixture.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
@@ -12,7 +12,7 @@ namespace {
 
 // 64 KiB of NOPs, as if a whole image had been loaded at 0.
 void LoadWholeImageOfNops() {
-  MemoryImage.fill(0);
+  Image.bytes.fill(0);
   StartAddress = 0;
   LoadResult = 65536;
   LoadEnd = 65536;

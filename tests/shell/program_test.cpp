@@ -1,8 +1,8 @@
 #include <functional>
 #include <map>
 
-#include "engine/decoder_state.h"
-#include "engine/line_emission.h"
+#include "engine/memory_image.h"
+#include "engine/listing_line.h"
 #include "shell_fixture.h"
 #include "workspace/settings.h"
 
@@ -16,9 +16,9 @@ const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}};
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
   StartAddress = 1234;
-  LineFormat = FormatNoBytes;
-  MemoryImage[0x100] = 0xC3;
-  MarkMap[0x100] = MarkByte;
+  ListingFormat = FormatNoBytes;
+  Image.bytes[0x100] = 0xC3;
+  Image.marks[0x100] = MarkByte;
   Headless().currentDirectory = "/home/user/roms";
 
   RunScript();
@@ -40,12 +40,12 @@ TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   EXPECT_EQ(Headless().popupItems,
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
   EXPECT_EQ(Headless().checks, OnlyByteAfterAddress);
-  EXPECT_EQ(LineFormat, FormatBytesAfterAddress);
+  EXPECT_EQ(ListingFormat, FormatBytesAfterAddress);
   EXPECT_EQ(StartAddress, 0);
   EXPECT_EQ(LoadResult, LoadNone);
   EXPECT_EQ(LastDirectory, "/home/user/roms/");
-  EXPECT_EQ(MemoryImage[0x100], 0);
-  EXPECT_EQ(MarkMap[0x100], MarkCode);
+  EXPECT_EQ(Image.bytes[0x100], 0);
+  EXPECT_EQ(Image.marks[0x100], MarkCode);
   EXPECT_TRUE(Headless().messages.empty());
 }
 
@@ -74,7 +74,7 @@ TEST_F(ShellTest, FormatItemsMoveTheCheckMark) {
     ResetHeadless();
     for (int id : test.chosen) ScriptMenu(id);
     RunScript();
-    EXPECT_EQ(LineFormat, test.format);
+    EXPECT_EQ(ListingFormat, test.format);
     const Checks expected = {{6, test.format == 6}, {7, test.format == 7}, {8, test.format == 8}};
     EXPECT_EQ(Headless().checks, expected) << "after choosing " << test.chosen.back();
   }
@@ -209,7 +209,7 @@ TEST_F(ShellTest, PopupCommandsMarkTheSelectedLine) {
   ScriptMenu(10);  // the last line, $0003, is selected after the run
   ScriptMenu(3);
   RunScript();
-  EXPECT_EQ(MarkMap[3], MarkByte);
+  EXPECT_EQ(Image.marks[3], MarkByte);
   EXPECT_EQ(ListingLine(3), "0003          00   DEFB $00");
 }
 

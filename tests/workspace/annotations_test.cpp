@@ -21,7 +21,7 @@ class AnnotationsTest : public WorkspaceTest {
   }
 
   static long MarkedAddresses() {
-    return std::count_if(MarkMap.begin(), MarkMap.end(), [](uint8_t mark) { return mark != MarkCode; });
+    return std::count_if(Image.marks.begin(), Image.marks.end(), [](uint8_t mark) { return mark != MarkCode; });
   }
 };
 
@@ -37,7 +37,7 @@ class MarkAddressTable : public AnnotationsTest, public ::testing::WithParamInte
 TEST_P(MarkAddressTable, MarksTheAddressAtTheStartOfTheLine) {
   ShowLines({"0000 NOP", GetParam().line, "0002 NOP"}, 1);
   MarkSelectedLine(MarkWord);
-  EXPECT_EQ(MarkMap[GetParam().address], MarkWord);
+  EXPECT_EQ(Image.marks[GetParam().address], MarkWord);
   EXPECT_EQ(MarkedAddresses(), 1);
   EXPECT_EQ(ListingSelected(), 1);
   EXPECT_EQ(ListingLine(1), GetParam().line) << "marking changes no line";
@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, MarkAddressTable, ::testing::ValuesIn(AddressCas
 // $00FE: NOP, NOP; $0100: LD A,$01; $0102: LD (IX+$05),$07; $0106: NOP
 const std::string Program("\x00\x00\x3E\x01\xDD\x36\x05\x07\x00", 9);
 
-class MarkLayoutTable : public AnnotationsTest, public ::testing::WithParamInterface<int32_t> {};
+class MarkLayoutTable : public AnnotationsTest, public ::testing::WithParamInterface<LineFormat> {};
 
 TEST_P(MarkLayoutTable, MarkedLineIsListedAsDataAtTheNextDisassembly) {
-  LineFormat = GetParam();
+  ListingFormat = GetParam();
   const std::vector<std::string> asCode = DropBytes(0x00FE, Program);
   ASSERT_EQ(asCode.size(), 5u);
 
@@ -83,7 +83,7 @@ TEST_P(MarkLayoutTable, MarkedLineIsListedAsDataAtTheNextDisassembly) {
   // The line of an indexed instruction carries the address of its prefix byte.
   ListingSelect(IndexOfAddress("0102"));
   MarkSelectedLine(MarkByte);
-  EXPECT_EQ(MarkMap[0x0102], MarkByte);
+  EXPECT_EQ(Image.marks[0x0102], MarkByte);
   RebuildListing();
   EXPECT_NE(ListingLine(IndexOfAddress("0102")).find("DEFB $DD"), std::string::npos);
 }
@@ -93,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MarkLayoutTable,
                                            FormatBytesAfterAddress));
 
 TEST_F(AnnotationsTest, WordMarkOnTheTopAddressTakesItsHighByteFromZero) {
-  MemoryImage[0x0000] = 0x12;
+  Image.bytes[0x0000] = 0x12;
   EXPECT_EQ(DropBytes(0xFFFF, std::string(1, '\0')), std::vector<std::string>{"FFFF NOP"});
   ListingSelect(0);
   MarkSelectedLine(MarkWord);
-  EXPECT_EQ(MarkMap[0xFFFF], MarkWord);
+  EXPECT_EQ(Image.marks[0xFFFF], MarkWord);
   RebuildListing();
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"FFFF DEFW $1200"});
 }

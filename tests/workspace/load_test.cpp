@@ -8,10 +8,10 @@ namespace {
 
 constexpr uint8_t Untouched = 0xEE;
 
-using Image = std::array<uint8_t, 65536>;
+using Bytes = std::array<uint8_t, 65536>;
 
-Image ImageWith(const std::string& bytes, int32_t from, std::size_t count) {
-  Image image;
+Bytes ImageWith(const std::string& bytes, int32_t from, std::size_t count) {
+  Bytes image;
   image.fill(Untouched);
   for (std::size_t index = 0; index < count; ++index) {
     image[from + index] = static_cast<uint8_t>(bytes[index]);
@@ -23,7 +23,7 @@ class LoadTest : public WorkspaceTest {
  protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
-    MemoryImage.fill(Untouched);
+    Image.bytes.fill(Untouched);
   }
 
   void Open(const fs::path& path) {
@@ -68,7 +68,7 @@ TEST_P(LoadTable, StoresWhatFitsAndKeepsTheWholeSize) {
 
   EXPECT_EQ(LoadResult, static_cast<int32_t>(load.size));
   EXPECT_EQ(LoadEnd, load.loadEnd);
-  EXPECT_TRUE(MemoryImage == ImageWith(bytes, load.start, load.stored)) << "memory differs";
+  EXPECT_TRUE(Image.bytes == ImageWith(bytes, load.start, load.stored)) << "memory differs";
   EXPECT_EQ(Headless().messages,
             (load.endOfMemory ? Messages{{"Load file", "End of memory"}} : Messages{}));
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP"}) << "Open must not list";
@@ -96,7 +96,7 @@ TEST_F(LoadTest, CancelledOpenChangesNothing) {
   OpenImage();
   EXPECT_EQ(LoadResult, 2);
   EXPECT_EQ(LoadEnd, 2);
-  EXPECT_TRUE(MemoryImage == ImageWith("\x3E\x01", 0, 2));
+  EXPECT_TRUE(Image.bytes == ImageWith("\x3E\x01", 0, 2));
   EXPECT_TRUE(Headless().messages.empty());
 }
 
@@ -106,9 +106,9 @@ TEST_F(LoadTest, ShorterFileLeavesTheRestOfTheEarlierOneAndListsOnlyItself) {
   Open(File("three.bin", std::string(3, '\0')));
 
   EXPECT_EQ(LoadResult, 3);
-  Image expected = ImageWith(first, 0, 10);
+  Bytes expected = ImageWith(first, 0, 10);
   std::fill_n(expected.begin(), 3, 0);
-  EXPECT_TRUE(MemoryImage == expected);
+  EXPECT_TRUE(Image.bytes == expected);
 
   RebuildListing();
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 NOP", "0002 NOP"}));
@@ -116,7 +116,7 @@ TEST_F(LoadTest, ShorterFileLeavesTheRestOfTheEarlierOneAndListsOnlyItself) {
 
 TEST_F(LoadTest, DropLoadsOnlyTheFirstNameAndListsAtOnce) {
   StartAddress = 0x0100;
-  LineFormat = FormatBytesAsComments;
+  ListingFormat = FormatBytesAsComments;
   const fs::path first = File("first.bin", "\x3E\x01");
   const fs::path second = File("second.bin", "\xC3\x00\x01");
 
@@ -124,12 +124,12 @@ TEST_F(LoadTest, DropLoadsOnlyTheFirstNameAndListsAtOnce) {
 
   EXPECT_EQ(LoadResult, 2);
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0100 LD A,$01 ; 3E 01 "});
-  EXPECT_EQ(MemoryImage[0x0102], Untouched) << "the second file was loaded too";
+  EXPECT_EQ(Image.bytes[0x0102], Untouched) << "the second file was loaded too";
   EXPECT_TRUE(Headless().messages.empty());
 }
 
 TEST_F(LoadTest, MarksSetBeforeALoadDecideHowTheNewFileIsListed) {
-  MarkMap[0x0001] = MarkByte;
+  Image.marks[0x0001] = MarkByte;
   DropImage(File("new.bin", std::string("\x00\x41\x00", 3)).string());
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 DEFB $41;A", "0002 NOP"}));
 }
@@ -172,7 +172,7 @@ TEST_P(FailedLoadTable, KeepsMemoryAndListing) {
   EXPECT_EQ(LoadEnd, StartAddress) << "a load that stores nothing leaves an empty range";
   EXPECT_EQ(Headless().messages,
             (load.openError ? Messages{{"Load file", "Open error:" + path}} : Messages{}));
-  EXPECT_TRUE(std::all_of(MemoryImage.begin(), MemoryImage.end(),
+  EXPECT_TRUE(std::all_of(Image.bytes.begin(), Image.bytes.end(),
                           [](uint8_t byte) { return byte == Untouched; }));
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP;kept"});
 }

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/decoder_state.h"
-#include "engine/line_emission.h"
+#include "engine/memory_image.h"
+#include "engine/listing_line.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
 #include "tests/common/test_support.h"
@@ -49,10 +49,8 @@ class WorkspaceTest : public ::testing::Test {
     ASSERT_FALSE(folder.empty());
     ResetHeadless();
     ResetSettings(folder.string());
-    MemoryImage.fill(0);
-    ClearMarks();
-    ResetDecoderState();
-    LineFormat = FormatNoBytes;
+    Image.bytes.fill(0);
+    ListingFormat = FormatNoBytes;
   }
 
   void TearDown() override {

@@ -1,0 +1,138 @@
+#include "engine/listing_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "engine/hex_text.h"
+#include "engine/name_tables.h"
+
+namespace {
+
+constexpr std::size_t LineSurplus = 128;
+
+// "+$05" or "-3" for every displacement byte, in a block of fixed size.
+struct DisplacementEntry {
+  std::array<char, 4> text;
+  uint8_t length;
+};
+
+const std::array<DisplacementEntry, 256>& DisplacementTexts() {
+  static const std::array<DisplacementEntry, 256> table = [] {
+    std::array<DisplacementEntry, 256> entries{};
+    for (int value = 0; value < 256; ++value) {
+      const std::string text = DisplacementText(static_cast<uint8_t>(value));
+      std::copy(text.begin(), text.end(), entries[value].text.begin());
+      entries[value].length = static_cast<uint8_t>(text.size());
+    }
+    return entries;
+  }();
+  return table;
+}
+
+char* PutOperand(char* out, SlotOperand slot, const Item& item) {
+  switch (slot) {
+    case SlotOperand::Displacement: {
+      const DisplacementEntry& entry = DisplacementTexts()[item.displacement];
+      std::memcpy(out, entry.text.data(), entry.text.size());
+      return out + entry.length;
+    }
+    case SlotOperand::Byte:
+      std::memcpy(out, HexByteEntry(static_cast<uint8_t>(item.operand)), 3);
+      return out + 3;
+    case SlotOperand::Word:
+    case SlotOperand::RelativeTarget: return PutHexWord(out, item.operand);
+    case SlotOperand::None: break;
+  }
+  return out;
+}
+
+// Every part of the text goes as one block of MaxTemplateText characters, whatever its length:
+// the next part or the line's end lands on the surplus.
+char* PutTemplate(char* out, const Item& item) {
+  const ItemTemplate& text = item.entry->text;
+  std::size_t copied = 0;
+  std::memcpy(out, text.text.data(), MaxTemplateText);
+  for (std::size_t slot = 0; slot < text.operands.size(); ++slot) {
+    if (text.operands[slot] == SlotOperand::None) break;
+    out += text.slotAt[slot] - copied;
+    copied = text.slotAt[slot];
+    out = PutOperand(out, text.operands[slot], item);
+    std::memcpy(out, text.text.data() + copied, MaxTemplateText);
+  }
+  return out + (text.textLength - copied);
+}
+
+// "DEFB $41;A": a printable byte, $7F included, is shown behind a ";".
+char* PutByteData(char* out, uint8_t byte) {
+  std::memcpy(out, "DEFB ", 5);
+  std::memcpy(out + 5, HexByteEntry(byte), 3);
+  if (byte < 0x20 || byte > 0x7F) return out + 8;
+  out[8] = ';';
+  out[9] = static_cast<char>(byte);
+  return out + 10;
+}
+
+char* PutWordData(char* out, uint16_t word) {
+  std::memcpy(out, "DEFW ", 5);
+  return PutHexWord(out + 5, word);
+}
+
+// "01 34 12 ": count bytes from address on, each with a blank behind it.
+char* PutBytes(char* out, const MemoryImage& image, uint16_t address, uint32_t count) {
+  for (uint32_t index = 0; index < count; ++index, out += 3) {
+    std::memcpy(out, HexByteEntry(image.bytes[address++]) + 1, 3);
+  }
+  return out;
+}
+
+// Nearly every item has at most four bytes. Four are written whatever the count, so that how
+// many there are decides no branch; the surplus lands where the line is written later, or
+// behind its end.
+constexpr uint32_t BytesAlwaysWritten = 4;
+
+// The bytes right-aligned in the field, or as many of the first as fill it.
+char* PutByteField(char* out, const Item& item, const MemoryImage& image) {
+  static_assert(3 * BytesAlwaysWritten == ByteFieldWidth);
+  const uint32_t shown = std::min(item.length, BytesAlwaysWritten);
+  std::memset(out, ' ', ByteFieldWidth);
+  PutBytes(out + ByteFieldWidth - 3 * shown, image, item.address, BytesAlwaysWritten);
+  std::memcpy(out + ByteFieldWidth, "  ", 2);
+  return out + ByteFieldWidth + 2;
+}
+
+// All of the item's bytes, as the comment behind the text shows them.
+char* PutTrailingBytes(char* out, const Item& item, const MemoryImage& image) {
+  PutBytes(out, image, item.address, BytesAlwaysWritten);
+  if (item.length <= BytesAlwaysWritten) return out + 3 * item.length;
+  return PutBytes(out + 3 * BytesAlwaysWritten, image,
+                  static_cast<uint16_t>(item.address + BytesAlwaysWritten),
+                  item.length - BytesAlwaysWritten);
+}
+
+}  // namespace
+
+std::size_t LineRoom(const Item& item) {
+  return MaxTemplateText + 3 * std::size_t{item.length} + LineSurplus;
+}
+
+char* WriteItemText(char* out, const Item& item) {
+  switch (item.kind) {
+    case ItemKind::ByteData: return PutByteData(out, static_cast<uint8_t>(item.operand));
+    case ItemKind::WordData: return PutWordData(out, item.operand);
+    case ItemKind::Instruction: break;
+  }
+  return PutTemplate(out, item);
+}
+
+char* WriteListingLine(char* out, const Item& item, LineFormat format, const MemoryImage& image) {
+  PutHexPair(out, static_cast<uint8_t>(item.address >> 8));
+  std::memcpy(out + 2, HexByteEntry(static_cast<uint8_t>(item.address)) + 1, 3);
+  char* text = out + 5;
+  if (format == FormatBytesAfterAddress) text = PutByteField(text, item, image);
+  char* end = WriteItemText(text, item);
+  if (format != FormatBytesAsComments) return end;
+  std::memcpy(end, " ; ", 3);
+  return PutTrailingBytes(end + 3, item, image);
+}

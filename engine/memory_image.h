@@ -1,0 +1,35 @@
+// The 64 KiB of Z80 memory the disassembler reads, with the mark of every address, and the
+// storing of a loaded file's bytes into it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+enum Mark : uint8_t { MarkCode = 0, MarkByte = 1, MarkWord = 2 };
+
+using MarkMap = std::array<uint8_t, 65536>;
+
+struct MemoryImage {
+  std::array<uint8_t, 65536> bytes{};
+  // How each address is listed: as an instruction, a byte of data or a word of data.
+  MarkMap marks{};
+
+  void ClearMarks() { marks.fill(MarkCode); }
+  void MarkRange(uint16_t first, uint16_t last, Mark mark);
+};
+
+// How many bytes a load from start can store: up to and including $FFFF, none when start lies
+// outside memory.
+std::size_t MemoryRoomFrom(int32_t start);
+
+struct StoredSpan {
+  int32_t end;       // the address behind the last byte stored (start itself when none was)
+  bool endOfMemory;  // a byte was stored at $FFFF, or start lies outside memory
+};
+
+// Stores the bytes of a non-empty file from start upward, as many as there is room for;
+// fileSize is the whole file's size, of which bytes may hold only the start.
+StoredSpan StoreImageBytes(MemoryImage& image, int32_t start, std::span<const uint8_t> bytes,
+                           uint64_t fileSize);

@@ -1,0 +1,20 @@
+#include "engine/opcode_pages.h"
+
+OpcodeRow MakeOpcodeRow(DescribeOpcode describe, IndexPrefix mode) {
+  OpcodeRow row;
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    const std::string text = describe(static_cast<uint8_t>(opcode), mode);
+    row[opcode] = {MakeItemTemplate(text), DescribeOperation(text)};
+  }
+  return row;
+}
+
+const OpcodePages& Pages() {
+  static const OpcodePages pages = {
+      {&MainPageRow(IndexNone), &MainPageRow(IndexNone), &MainPageRow(IndexIX),
+       &MainPageRow(IndexIY)},
+      {&CBPageRow(IndexNone), &CBPageRow(IndexNone), &CBPageRow(IndexIX), &CBPageRow(IndexIY)},
+      &EDPageRow(),
+  };
+  return pages;
+}
