@@ -1,17 +1,47 @@
 // The headless listing: lines held in memory, no window to serve.
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/line_store.h"
 #include "platform/platform.h"
 
 namespace {
 LineStore Lines;
 int Selected = -1;
+
+// A run that went round memory past $FFFF would list until memory runs out; these bounds stop
+// the process at once, loudly, instead. One run lists at most 65,536 lines, one an address,
+// and the batch tool makes one run; tests may list several runs into one listing, but none
+// comes near these bounds. A line asks for room in proportion to its bytes as well as its
+// text, and a run decodes each address once, so one run asks for a few megabytes: counting the
+// room as well stops a runaway whose items are long prefix chains after a few thousand lines
+// rather than a million.
+constexpr int MostLines = 16 * 65536;
+constexpr std::size_t MostRoom = std::size_t{1} << 30;
+std::size_t RoomAsked = 0;  // since the listing was last cleared
+
+void CheckForRunaway(std::size_t room) {
+  RoomAsked += room;
+  if (Lines.Count() < MostLines && RoomAsked < MostRoom) return;
+  std::fprintf(stderr,
+               "headless listing: %d lines and %zu bytes of room asked for, more than any run "
+               "needs; stopped\n",
+               Lines.Count(), RoomAsked);
+  std::abort();
+}
 }  // namespace
 
 int ListingCount() { return Lines.Count(); }
 std::string_view ListingLine(int index) { return Lines.Line(index); }
 void ListingReplace(int index, std::string_view text) { Lines.Replace(index, text); }
-void ListingAppend(std::string_view text) { Lines.Append(text); }
-char* ListingLineSpace(std::size_t room) { return Lines.Space(room); }
+void ListingAppend(std::string_view text) {
+  CheckForRunaway(text.size());
+  Lines.Append(text);
+}
+char* ListingLineSpace(std::size_t room) {
+  CheckForRunaway(room);
+  return Lines.Space(room);
+}
 void ListingAppendWritten(std::size_t length) { Lines.AppendWritten(length); }
 int ListingSelected() { return Selected; }
 void ListingSelect(int index) { Selected = index; }
@@ -19,6 +49,7 @@ void ListingSelect(int index) { Selected = index; }
 void ListingClear() {
   Lines.Clear();
   Selected = -1;
+  RoomAsked = 0;
 }
 
 void PollEvents() {}

@@ -1,6 +1,7 @@
 // The batch tool as a user runs it: the real program on real files in a scratch folder, its
 // standard output, standard error, exit status and the files it leaves behind.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,13 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/common/test_support.h"
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +44,29 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes) {
 // Root reads and writes whatever the file modes say; the cases that need a refused open run
 // the program as the unprivileged user "nobody" instead.
 bool RunningAsRoot() { return geteuid() == 0; }
+
+// Every run here lists at most 65,536 lines, in well under a second. A run still going after this
+// long is caught in a loop that never ends (a mark loop that cannot pass $FFFF, a listing
+// that goes round memory): it is killed and the test fails, instead of the test hanging
+// until its time limit with the program spinning on behind it.
+constexpr auto RunLimit = std::chrono::seconds(10);
+
+// The exit status, or -1 when the program did not exit by itself (a signal, or killed after
+// RunLimit).
+int WaitWithLimit(pid_t child) {
+  const auto deadline = std::chrono::steady_clock::now() + RunLimit;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the program did not finish within " << RunLimit.count() << " s";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -72,7 +98,9 @@ class CliTest : public ::testing::Test {
     return PathOf(name).string();
   }
 
-  Outcome Run(const std::vector<std::string>& arguments, bool asNobody = false) const {
+  // standardOutput: where the program's standard output goes instead of being captured.
+  Outcome Run(const std::vector<std::string>& arguments, bool asNobody = false,
+              const std::string& standardOutput = "") const {
     std::vector<std::string> command = {QUORVANE_CLI};
     if (asNobody && RunningAsRoot()) {
       // A copy in the scratch folder, since "nobody" may not reach into the build folder.
@@ -90,7 +118,8 @@ class CliTest : public ::testing::Test {
     const fs::path errPath = folder_ / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    const std::string outTarget = standardOutput.empty() ? outPath.string() : standardOutput;
+    posix_spawn_file_actions_addopen(&actions, 1, outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
@@ -98,9 +127,7 @@ class CliTest : public ::testing::Test {
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0) << argv[0];
-    int status = 0;
-    waitpid(child, &status, 0);
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(outPath),
+    Outcome outcome{spawned == 0 ? WaitWithLimit(child) : -1, ReadWholeFile(outPath),
                     ReadWholeFile(errPath)};
     fs::remove(outPath);
     fs::remove(errPath);
@@ -222,6 +249,11 @@ TEST_F(CliTest, MarksAndRangesInOrder) {
         "8005 DEFB $07", "8006 DEFB $00"}},
       {{"--word", "$8005"}, {"8000 LD B,C", "8001 LD B,D", "8002 INC (HL)", "8003 LD (DE),A",
                              "8004 LD A,$07", "8006 NOP"}},
+      // Ranges that end at the top of memory; a later --start wins over the first.
+      {{"--byte", "0-$FFFF"},
+       {"8000 DEFB $41;A", "8001 DEFB $42;B", "8002 DEFB $34;4", "8003 DEFB $12",
+        "8004 DEFB $3E;>", "8005 DEFB $07", "8006 DEFB $00"}},
+      {{"--start", "$FFFF", "--byte", "$FFFF"}, {"FFFF DEFB $41;A"}},
   };
   for (const auto& [marks, lines] : cases) {
     std::vector<std::string> arguments = {"--start", "$8000", "--format", "no-bytes", input};
@@ -301,6 +333,9 @@ TEST_F(CliTest, Errors) {
       {{""}, 1, "file name"},
       {{"--start", "65536", "@/prog.bin"}, 2, "65536"},
       {{"--start", "$10000", "@/prog.bin"}, 2, "$10000"},
+      // Both wrap to exactly 0 in 32 bits: still far above 65535.
+      {{"--start", "4294967296", "@/prog.bin"}, 2, "4294967296"},
+      {{"--start", "$100000000", "@/prog.bin"}, 2, "$100000000"},
       {{"--start", "12x", "@/prog.bin"}, 2, "12x"},
       {{"--start", "-5", "@/prog.bin"}, 2, "-5"},
       {{"--start", "0x100", "@/prog.bin"}, 2, "0x100"},
@@ -372,6 +407,16 @@ TEST_F(CliTest, FailedRunLeavesTheOutputFileAsItWas) {
     EXPECT_NE(Run(arguments).status, 0);
     EXPECT_EQ(ReadWholeFile(output), old);
   }
+}
+
+// A listing that cannot be written to standard output (a full disk) is an error, not a
+// silent success.
+TEST_F(CliTest, FailedWriteToStandardOutput) {
+  const Outcome outcome = Run({File("prog.bin", Program)}, false, "/dev/full");
+  EXPECT_EQ(outcome.status, 1);
+  ASSERT_FALSE(outcome.err.empty());
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "not one line: " << outcome.err;
+  EXPECT_NE(outcome.err.find("standard output"), std::string::npos) << outcome.err;
 }
 
 // A pipe or a device as the output (-o /dev/stdout) is written through, not replaced by a file.

@@ -33,6 +33,11 @@ TEST_F(LayoutTest, EveryLayout) {
       {{0xFD, 0xED, 0x43, 0x34, 0x12}, 0x1000, MarkCode, "1000 LD ($1234),BC",
        "1000 LD ($1234),BC ; FD ED 43 34 12 ", "1000 FD ED 43 34   LD ($1234),BC"},
       {{0xC9}, 0xFFFF, MarkCode, "FFFF RET", "FFFF RET ; C9 ", "FFFF          C9   RET"},
+      // A relative jump is two bytes: its offset is one operand byte, not a word.
+      {{0x18, 0x05}, 0x0000, MarkCode,
+       "0000 JR $0007", "0000 JR $0007 ; 18 05 ", "0000       18 05   JR $0007"},
+      {{0x10, 0xFE}, 0x8000, MarkCode,
+       "8000 DJNZ $8000", "8000 DJNZ $8000 ; 10 FE ", "8000       10 FE   DJNZ $8000"},
   };
   for (const LayoutCase& item : cases) {
     image.marks[item.address] = item.mark;

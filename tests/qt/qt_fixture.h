@@ -11,7 +11,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/qt/qt_layer.h"
@@ -25,8 +28,25 @@ class RunningProgram : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     static int argc = 1;
     ASSERT_TRUE(StartProgram(argc, argv));
+    WatchForRunaway();
   }
   void TearDown() override { LeaveProgram(); }
+
+ private:
+  // A run lists at most 65,536 lines. One that goes round memory past $FFFF never ends and
+  // its listing grows until memory runs out; a run serves the window every few milliseconds,
+  // so this timer sees such a listing early and stops the process loudly.
+  static void WatchForRunaway() {
+    static constexpr int MostLines = 4 * 65536;
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, [] {
+      if (ListingCount() < MostLines) return;
+      std::fprintf(stderr, "listing of %d lines, more than any run can list; stopped\n",
+                   ListingCount());
+      std::abort();
+    });
+    watch->start(20);
+  }
 };
 
 class QtTest : public ::testing::Test {

@@ -49,6 +49,21 @@ TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   EXPECT_TRUE(Headless().messages.empty());
 }
 
+// The requesters' folder is the current one with one separator at its end, never two.
+TEST_F(ShellTest, StartFolderEndsInOneSeparator) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/home/user/roms", "/home/user/roms/"},
+      {"/home/user/roms/", "/home/user/roms/"},
+      {"/", "/"},
+  };
+  for (const auto& [current, offered] : cases) {
+    ResetHeadless();
+    Headless().currentDirectory = current;
+    RunScript();
+    EXPECT_EQ(LastDirectory, offered) << "started in " << current;
+  }
+}
+
 TEST_F(ShellTest, WindowThatCannotOpenEndsTheProgramQuietly) {
   Headless().windowOpens = false;
   ScriptStartAddress("5");
@@ -129,6 +144,7 @@ TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
       {"0", 16, "8", 8, "0008", "000F"},
       {"0", 16, "16", 0, "", ""},
       {"0", 16, "65536", 0, "", ""},
+      {"65536", 16, "65536", 0, "", ""},   // nothing stored: the range ends where it starts
       {"0", 16, "2147483648", 0, "", ""},  // wraps to a negative start
       {"$FFF0", 64, "$FFF0", 16, "FFF0", "FFFF"},
   };

@@ -45,6 +45,7 @@ void PrintTo(const LoadCase& load, std::ostream* out) { *out << load.name; }
 
 const LoadCase LoadCases[] = {
     {"empty", 0, 0, 0, 0, false},
+    {"empty_above_memory", 0, 65536, 0, 65536, false},  // nothing to store: no message
     {"small_high", 3, 0x8000, 3, 0x8003, false},
     {"65535_at_0", 65535, 0, 65535, 65535, false},
     // The byte stored at $FFFF ends the load with the message though it was the file's last.
