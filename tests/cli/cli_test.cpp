@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +69,24 @@ int WaitWithLimit(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// No listing comes near this size. A run that goes round memory for ever, streaming, reaches
+// it in moments and the system stops it (SIGXFSZ), so it neither fills the disk nor waits for
+// RunLimit.
+constexpr rlim_t OutputLimit = rlim_t{64} << 20;
+
+// The program inherits the limit; this process gets its own back at once.
+int SpawnWithOutputLimit(pid_t& child, std::vector<char*>& argv,
+                         const posix_spawn_file_actions_t& actions) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limited = saved;
+  limited.rlim_cur = std::min(saved.rlim_max, OutputLimit);
+  setrlimit(RLIMIT_FSIZE, &limited);
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  return spawned;
+}
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,7 +143,7 @@ class CliTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = SpawnWithOutputLimit(child, argv, actions);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0) << argv[0];
     Outcome outcome{spawned == 0 ? WaitWithLimit(child) : -1, ReadWholeFile(outPath),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ inline std::ostream& operator<<(std::ostream& out, const DecodedItem& item) {
 // again and again) is stopped there, so that the fault fails its test at once instead of
 // growing the listing until the machine runs out of memory.
 constexpr std::size_t MostLinesOfARun = 65536;
+
+// A cancel check that ends a run once it has listed more items than any run can.
+inline std::function<bool()> RunawayStop() {
+  return [items = std::size_t{0}]() mutable { return ++items > MostLinesOfARun; };
+}
 
 class LinesSink final : public LineSink {
  public:
@@ -52,8 +58,7 @@ class EngineTest : public ::testing::Test {
   // Lists start to end in format behind the lines already there; pc is where the run ended.
   void DisassembleRange(int32_t start, int32_t end) {
     const std::size_t before = listing.lines.size();
-    const auto runaway = [&] { return listing.lines.size() - before > MostLinesOfARun; };
-    pc = ::DisassembleRange(image, format, start, end, listing, runaway);
+    pc = ::DisassembleRange(image, format, start, end, listing, RunawayStop());
     ASSERT_LE(listing.lines.size() - before, MostLinesOfARun) << "the run did not end";
   }
 

@@ -11,6 +11,7 @@
 
 #include "engine/range_driver.h"
 #include "tests/common/random_image.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(RecordedListing, RandomImagesWithMarksInEveryLayout) {
     const MemoryImage image = RecordedCaseImage(recorded.seed, recorded.start);
     SavedTextSink sink;
     DisassembleRange(image, recorded.format, recorded.start, RangeThroughTopOfMemory, sink,
-                     [] { return false; });
+                     RunawayStop());
     EXPECT_EQ(Sha256Hex(sink.text), recorded.sha256)
         << "seed " << recorded.seed << ", start " << recorded.start << ", layout "
         << recorded.format;

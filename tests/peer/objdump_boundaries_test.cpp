@@ -68,7 +68,7 @@ std::vector<ListedItem> ListedItems(const std::vector<uint8_t>& image) {
   std::copy(image.begin(), image.end(), memory.bytes.begin());
   LinesSink listing;
   DisassembleRange(memory, FormatBytesAsComments, 0, RangeThroughTopOfMemory, listing,
-                   [] { return false; });
+                   RunawayStop());
   std::vector<ListedItem> items;
   for (const std::string& line : listing.lines) {
     const int length = static_cast<int>((line.size() - line.rfind(" ; ") - 3) / 3);
