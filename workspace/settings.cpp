@@ -4,11 +4,13 @@ int32_t StartAddress = 0;
 int32_t LoadResult = LoadNone;
 int32_t LoadEnd = 0;
 std::string LastDirectory;
+std::string LastFindText;
 
 void ResetSettings(const std::string& currentDirectory) {
   StartAddress = 0;
   LoadResult = LoadNone;
   LoadEnd = 0;
+  LastFindText.clear();
   LastDirectory = currentDirectory;
   if (LastDirectory.empty() || (LastDirectory.back() != '/' && LastDirectory.back() != '\\')) {
     LastDirectory += '/';
