@@ -1,4 +1,5 @@
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -156,19 +157,23 @@ TEST_F(KeyboardTest, GoToAddressAndFindShowTheLineInTheMiddle) {
     EXPECT_EQ(box->windowTitle(), "Go to address");
     EXPECT_EQ(box->labelText(), "Go to($-hex/dec):");
     EXPECT_EQ(box->textValue(), "$03E7");
-    box->setTextValue("$100");
+    box->setTextValue("");
+    // The letters of the mark keys are the box's own while it is up.
+    QTest::keyClicks(box->findChild<QLineEdit*>(), "$bc");
     box->accept();
   });
   RunLoopThenQuit();
-  EXPECT_EQ(ListingSelected(), 256);
-  EXPECT_EQ(ViewSelectedRow(), 256);
+  EXPECT_EQ(ListingSelected(), 0xBC);
+  EXPECT_EQ(ViewSelectedRow(), 0xBC);
   const int middle = ListingView()->viewport()->height() / 2;
-  const QRect shown = ListingView()->visualRect(ListingView()->model()->index(256, 0));
+  const QRect shown = ListingView()->visualRect(ListingView()->model()->index(0xBC, 0));
   EXPECT_LE(std::abs(shown.center().y() - middle), shown.height()) << shown.center().y();
+  MenuAction(5)->trigger();
+  EXPECT_EQ(NextProgramEvent().menuId, 5) << "no mark command was given";
 
   // The arrow keys go on from the line found.
   Press(Qt::Key_Down);
-  EXPECT_EQ(ListingSelected(), 257);
+  EXPECT_EQ(ListingSelected(), 0xBD);
 
   Press(Qt::Key_F, Qt::ControlModifier);
   WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {
