@@ -13,17 +13,18 @@ namespace {
 
 constexpr int NoLine = -1;
 
-// The listing as the range driver made it runs upward in address. A line holds the addresses
-// from its own up to the next line's; the last one holds those up to the end of the loaded
-// bytes, where its item ends.
+// The listing as the range driver made it runs upward in address: a line holds the addresses
+// from its own up to the next line's, and the last line those up to where the loaded bytes
+// end, since its item reaches there.
+uint32_t EndOfLine(int index) {
+  if (index + 1 < ListingCount()) return LineAddress(ListingLine(index + 1));
+  const int32_t start = LineAddress(ListingLine(index));
+  return static_cast<uint32_t>(std::max(start + 1, LoadEnd));
+}
+
 int LineHolding(uint32_t address) {
-  const int count = ListingCount();
-  for (int index = 0; index < count; ++index) {
-    const uint32_t start = LineAddress(ListingLine(index));
-    const uint32_t end = index + 1 < count
-                             ? LineAddress(ListingLine(index + 1))
-                             : std::max(start + 1, static_cast<uint32_t>(std::max(LoadEnd, 0)));
-    if (address >= start && address < end) return index;
+  for (int index = 0; index < ListingCount(); ++index) {
+    if (address >= LineAddress(ListingLine(index)) && address < EndOfLine(index)) return index;
   }
   return NoLine;
 }
