@@ -8,10 +8,10 @@
 #include "engine/item.h"
 #include "engine/memory_image.h"
 
-enum LineFormat : int32_t {
-  FormatNoBytes = 6,            // address, text
-  FormatBytesAsComments = 7,    // address, text, " ; " and the bytes
-  FormatBytesAfterAddress = 8,  // address, the bytes in a 12-column field, text
+enum LineFormat : uint8_t {
+  FormatNoBytes,            // address, text
+  FormatBytesAsComments,    // address, text, " ; " and the bytes
+  FormatBytesAfterAddress,  // address, the bytes in a 12-column field, text
 };
 
 constexpr int ByteFieldWidth = 12;

@@ -31,6 +31,9 @@ void ListingClear();
 int ListingSelected();
 // Selects a line and scrolls it into view (on screen: when the window is next served).
 void ListingSelect(int index);
+// Selects a line and scrolls it to the middle of the list, where a line that was looked for
+// is easy to find with the eye.
+void ListingSelectCentred(int index);
 
 // ---- Serving the window during a disassembly -------------------------------------------------
 
@@ -56,9 +59,12 @@ void AcceptDroppedFiles();
 // False when no font of that face can be loaded; the list then keeps its default font.
 bool SetListingFont(std::string_view face, int points);
 
+// Keys are written as "Ctrl+O", "Alt+F", "F5" or "B"; "" for none.
 bool CreateMenuBar();
-void AddMenu(std::string_view title);
-void AddMenuItem(int id, std::string_view text);
+// openKeys open the menu from the keyboard; the title shows as given.
+void AddMenu(std::string_view title, std::string_view openKeys);
+// keys choose the item while the main window has the focus; the text shows as given.
+void AddMenuItem(int id, std::string_view text, std::string_view keys);
 void AddMenuSeparator();
 void SetMenuCheck(int id, bool checked);
 
@@ -66,11 +72,14 @@ bool CreatePopupMenu();
 void AddPopupItem(int id, std::string_view text);
 // Shows the pop-up menu at the mouse position; a chosen item arrives later as a menu command.
 void ShowPopupMenu();
+// Shows the pop-up menu below a line of the listing, its first item ready for the keyboard.
+void ShowPopupMenuAtLine(int index);
 
 // ---- Events ----------------------------------------------------------------------------------
 
 enum class EventKind {
   ListRightButtonReleased,  // the right mouse button was released over the list
+  ListMenuKey,              // the menu key or Shift+F10 was pressed on the list
   ListOther,                // any other event of the list (selection changed, double click)
   MenuCommand,              // an item of the menu bar or of the pop-up menu was chosen
   FilesDropped,             // files were dropped on the list

@@ -1,4 +1,5 @@
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "engine/listing_line.h"
@@ -15,43 +16,90 @@ constexpr int WindowHeight = 480;
 constexpr int ListingHeight = 460;
 constexpr int MenuSeparator = -1;
 
+// keys: as "Ctrl+O" or "F5"; none when empty.
 struct MenuItem {
   int id;
   std::string_view text;
+  std::string_view keys = {};
 };
 
+constexpr MenuItem Separator{MenuSeparator, ""};
+
 constexpr std::array FileMenu = {
-    MenuItem{0, "Open..."},     MenuItem{1, "Save..."},       MenuItem{3, "Disassemble"},
-    MenuItem{2, "Comment..."},  MenuItem{MenuSeparator, ""},  MenuItem{4, "Quit"},
+    MenuItem{MenuOpen, "Open...", "Ctrl+O"},
+    MenuItem{MenuSave, "Save...", "Ctrl+S"},
+    MenuItem{MenuDisassemble, "Disassemble", "F5"},
+    MenuItem{MenuComment, "Comment...", "Ctrl+;"},
+    Separator,
+    MenuItem{MenuQuit, "Quit", "Ctrl+Q"},
 };
 
 constexpr std::array OptionMenu = {
-    MenuItem{5, "Starting address..."}, MenuItem{MenuSeparator, ""},
-    MenuItem{FormatBytesAfterAddress, "Byte after address"},
-    MenuItem{FormatNoBytes, "No bytes"},
-    MenuItem{FormatBytesAsComments, "Byte as comments"},
+    MenuItem{MenuStartAddress, "Starting address..."},
+    Separator,
+    MenuItem{MenuBytesAfterAddress, "Byte after address"},
+    MenuItem{MenuNoBytes, "No bytes"},
+    MenuItem{MenuBytesAsComments, "Byte as comments"},
+};
+
+// The letters of the marks are the keys of disassemblers: C code, B byte, W word.
+constexpr std::array ToolsMenu = {
+    MenuItem{MenuGoToAddress, "Go to address...", "Ctrl+G"},
+    MenuItem{MenuFind, "Find...", "Ctrl+F"},
+    MenuItem{MenuFindNext, "Find next", "F3"},
+    Separator,
+    MenuItem{MenuToolsMarkCode, "Mark as code", "C"},
+    MenuItem{MenuToolsMarkByte, "Mark as byte", "B"},
+    MenuItem{MenuToolsMarkWord, "Mark as word", "W"},
+    Separator,
+    MenuItem{MenuClearMarks, "Clear marks"},
+};
+
+struct Menu {
+  std::string_view title;
+  std::string_view openKeys;
+  std::span<const MenuItem> items;
+};
+
+constexpr std::array MenuBar = {
+    Menu{"File", "Alt+F", FileMenu},
+    Menu{"Option", "Alt+O", OptionMenu},
+    Menu{"Tools", "Alt+T", ToolsMenu},
 };
 
 constexpr std::array PopupMenu = {
-    MenuItem{9, "Mark as code"}, MenuItem{10, "Mark as byte"}, MenuItem{11, "Mark as word"},
+    MenuItem{MenuPopupMarkCode, "Mark as code"},
+    MenuItem{MenuPopupMarkByte, "Mark as byte"},
+    MenuItem{MenuPopupMarkWord, "Mark as word"},
 };
 
-template <std::size_t Count>
-void AddMenuWithItems(std::string_view title, const std::array<MenuItem, Count>& items) {
-  AddMenu(title);
-  for (const MenuItem& item : items) {
+// The layout items of the "Option" menu and the line layouts they choose, in the order in
+// which their check marks are set.
+struct LayoutItem {
+  MenuId id;
+  LineFormat format;
+};
+
+constexpr std::array LayoutItems = {
+    LayoutItem{MenuNoBytes, FormatNoBytes},
+    LayoutItem{MenuBytesAsComments, FormatBytesAsComments},
+    LayoutItem{MenuBytesAfterAddress, FormatBytesAfterAddress},
+};
+
+void AddMenuWithItems(const Menu& menu) {
+  AddMenu(menu.title, menu.openKeys);
+  for (const MenuItem& item : menu.items) {
     if (item.id == MenuSeparator) {
       AddMenuSeparator();
     } else {
-      AddMenuItem(item.id, item.text);
+      AddMenuItem(item.id, item.text, item.keys);
     }
   }
 }
 
 void BuildMenus() {
   if (CreateMenuBar()) {
-    AddMenuWithItems("File", FileMenu);
-    AddMenuWithItems("Option", OptionMenu);
+    for (const Menu& menu : MenuBar) AddMenuWithItems(menu);
     UpdateFormatChecks();
   }
   if (CreatePopupMenu()) {
@@ -61,9 +109,11 @@ void BuildMenus() {
 
 enum class LoopStep { Continue, Leave };
 
-template <LineFormat Format>
-LoopStep ChooseFormat() {
-  ListingFormat = Format;
+template <MenuId Item>
+LoopStep ChooseLayout() {
+  for (const LayoutItem& item : LayoutItems) {
+    if (item.id == Item) ListingFormat = item.format;
+  }
   UpdateFormatChecks();
   return LoopStep::Continue;
 }
@@ -82,31 +132,48 @@ LoopStep Run() {
 
 LoopStep Quit() { return LoopStep::Leave; }
 
-// The menu commands by id, for the menu bar and the pop-up menu alike.
-constexpr std::array<LoopStep (*)(), 12> MenuCommands = {
-    Run<OpenImage>,                        // 0  Open...
-    Run<SaveListing>,                      // 1  Save...
-    Run<EditComment>,                      // 2  Comment...
-    Run<RebuildListing>,                   // 3  Disassemble
-    Quit,                                  // 4  Quit
-    Run<EnterStartAddress>,                // 5  Starting address...
-    ChooseFormat<FormatNoBytes>,           // 6  No bytes
-    ChooseFormat<FormatBytesAsComments>,   // 7  Byte as comments
-    ChooseFormat<FormatBytesAfterAddress>, // 8  Byte after address
-    MarkLine<MarkCode>,                    // 9  Mark as code
-    MarkLine<MarkByte>,                    // 10 Mark as byte
-    MarkLine<MarkWord>,                    // 11 Mark as word
+struct Command {
+  MenuId id;
+  LoopStep (*run)();
+};
+
+// The menu commands, for the menu bar and the pop-up menu alike.
+constexpr std::array Commands = {
+    Command{MenuOpen, Run<OpenImage>},
+    Command{MenuSave, Run<SaveListing>},
+    Command{MenuComment, Run<EditComment>},
+    Command{MenuDisassemble, Run<RebuildListing>},
+    Command{MenuQuit, Quit},
+    Command{MenuStartAddress, Run<EnterStartAddress>},
+    Command{MenuNoBytes, ChooseLayout<MenuNoBytes>},
+    Command{MenuBytesAsComments, ChooseLayout<MenuBytesAsComments>},
+    Command{MenuBytesAfterAddress, ChooseLayout<MenuBytesAfterAddress>},
+    Command{MenuPopupMarkCode, MarkLine<MarkCode>},
+    Command{MenuPopupMarkByte, MarkLine<MarkByte>},
+    Command{MenuPopupMarkWord, MarkLine<MarkWord>},
+    Command{MenuGoToAddress, Run<GoToAddress>},
+    Command{MenuFind, Run<FindText>},
+    Command{MenuFindNext, Run<FindNext>},
+    Command{MenuToolsMarkCode, MarkLine<MarkCode>},
+    Command{MenuToolsMarkByte, MarkLine<MarkByte>},
+    Command{MenuToolsMarkWord, MarkLine<MarkWord>},
+    Command{MenuClearMarks, Run<ClearMarks>},
 };
 
 LoopStep DispatchMenuCommand(int id) {
-  if (id < 0 || id >= static_cast<int>(MenuCommands.size())) return LoopStep::Continue;
-  return MenuCommands[static_cast<std::size_t>(id)]();
+  for (const Command& command : Commands) {
+    if (command.id == id) return command.run();
+  }
+  return LoopStep::Continue;
 }
 
 LoopStep Dispatch(const Event& event) {
   switch (event.kind) {
     case EventKind::ListRightButtonReleased:
       if (ListingSelected() != -1) ShowPopupMenu();
+      return LoopStep::Continue;
+    case EventKind::ListMenuKey:
+      if (ListingSelected() != -1) ShowPopupMenuAtLine(ListingSelected());
       return LoopStep::Continue;
     case EventKind::MenuCommand:
       return DispatchMenuCommand(event.menuId);
@@ -125,9 +192,7 @@ LoopStep Dispatch(const Event& event) {
 }  // namespace
 
 void UpdateFormatChecks() {
-  for (const int32_t format : {FormatNoBytes, FormatBytesAsComments, FormatBytesAfterAddress}) {
-    SetMenuCheck(format, format == ListingFormat);
-  }
+  for (const LayoutItem& item : LayoutItems) SetMenuCheck(item.id, item.format == ListingFormat);
 }
 
 bool StartProgram(int& argc, char** argv) {

@@ -5,6 +5,30 @@
 #include <cstdint>
 #include <string_view>
 
+// The id of every menu item, of the menu bar and of the pop-up menu alike: a chosen item
+// reaches the event loop with it. The "Tools" menu takes its ids from 100 up.
+enum MenuId : int {
+  MenuOpen = 0,
+  MenuSave = 1,
+  MenuComment = 2,
+  MenuDisassemble = 3,
+  MenuQuit = 4,
+  MenuStartAddress = 5,
+  MenuNoBytes = 6,
+  MenuBytesAsComments = 7,
+  MenuBytesAfterAddress = 8,
+  MenuPopupMarkCode = 9,
+  MenuPopupMarkByte = 10,
+  MenuPopupMarkWord = 11,
+  MenuGoToAddress = 100,
+  MenuFind = 101,
+  MenuFindNext = 102,
+  MenuToolsMarkCode = 103,
+  MenuToolsMarkByte = 104,
+  MenuToolsMarkWord = 105,
+  MenuClearMarks = 106,
+};
+
 // The whole program: start-up, the event loop, leaving. Always 0.
 int RunProgram(int& argc, char** argv);
 
@@ -14,7 +38,7 @@ bool StartProgram(int& argc, char** argv);
 void RunEventLoop();
 void LeaveProgram();
 
-// Puts the check mark on the line-format item of the current LineFormat only.
+// Puts the check mark on the layout item of the current LineFormat only.
 void UpdateFormatChecks();
 
 // Menu "Starting address...": asks for the address where files load and listings start.

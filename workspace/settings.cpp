@@ -6,6 +6,7 @@ int32_t StartAddress = 0;
 int32_t LoadResult = LoadNone;
 int32_t LoadEnd = 0;
 std::string LastDirectory;
+std::string LastFindText;
 
 void ResetSettings(const std::string& currentDirectory) {
   Image = MemoryImage{};
@@ -14,6 +15,7 @@ void ResetSettings(const std::string& currentDirectory) {
   StartAddress = 0;
   LoadResult = LoadNone;
   LoadEnd = 0;
+  LastFindText.clear();
   LastDirectory = currentDirectory;
   if (LastDirectory.empty() || (LastDirectory.back() != '/' && LastDirectory.back() != '\\')) {
     LastDirectory += '/';

@@ -1,6 +1,6 @@
 // The state of a session: the memory image with its marks, the layout of the next listing,
-// where files load and listings start, what the last load did, and which directory the file
-// requesters offer. Set at start-up; nothing is kept between runs.
+// where files load and listings start, what the last load did, which directory the file
+// requesters offer, and what Find looked for last. Set at start-up; nothing is kept between runs.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ extern int32_t LoadResult;
 // The address behind the last byte the last load stored (up to 65536): the end of the listing.
 extern int32_t LoadEnd;
 extern std::string LastDirectory;  // ends in a path separator
+extern std::string LastFindText;   // what Find last looked for; "" before the first Find
 
 constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;

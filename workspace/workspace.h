@@ -15,8 +15,18 @@ void LoadImage(std::string_view path);
 
 // Pop-up "Mark as code/byte/word": sets the mark of the selected line's address.
 void MarkSelectedLine(uint8_t mark);
+// Tools "Clear marks": every address is listed as code again from the next Disassemble on.
+void ClearMarks();
 // Menu "Comment...": edits the text behind the first ";" of the selected line.
 void EditComment();
+
+// Menu "Go to address...": asks for an address, typed as the start address is, and selects the
+// line that starts at or holds it.
+void GoToAddress();
+// Menu "Find...": asks for a text and selects the next line holding it, in any case.
+void FindText();
+// Menu "Find next": looks for the last text asked for again; asks first when there is none.
+void FindNext();
 
 // Menu "Save...": writes every line of the listing to an .asm or .lst file.
 void SaveListing();

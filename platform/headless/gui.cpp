@@ -58,8 +58,11 @@ void AcceptDroppedFiles() {}
 bool SetListingFont(std::string_view, int) { return true; }
 
 bool CreateMenuBar() { return true; }
-void AddMenu(std::string_view title) { State.menuBar.push_back({std::string(title), {}}); }
-void AddMenuItem(int id, std::string_view text) {
+// Keys have no meaning without a keyboard.
+void AddMenu(std::string_view title, std::string_view) {
+  State.menuBar.push_back({std::string(title), {}});
+}
+void AddMenuItem(int id, std::string_view text, std::string_view) {
   State.menuBar.back().items.emplace_back(id, std::string(text));
 }
 void AddMenuSeparator() { State.menuBar.back().items.emplace_back(-1, ""); }
@@ -70,6 +73,7 @@ void AddPopupItem(int id, std::string_view text) {
   State.popupItems.emplace_back(id, std::string(text));
 }
 void ShowPopupMenu() { ++State.popupsShown; }
+void ShowPopupMenuAtLine(int index) { State.popupLines.push_back(index); }
 
 Event WaitEvent() {
   if (NextEvent >= State.events.size()) return {EventKind::CloseRequest, -1, {}};

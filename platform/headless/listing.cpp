@@ -45,6 +45,7 @@ char* ListingLineSpace(std::size_t room) {
 void ListingAppendWritten(std::size_t length) { Lines.AppendWritten(length); }
 int ListingSelected() { return Selected; }
 void ListingSelect(int index) { Selected = index; }
+void ListingSelectCentred(int index) { Selected = index; }
 
 void ListingClear() {
   Lines.Clear();

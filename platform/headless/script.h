@@ -39,7 +39,8 @@ struct HeadlessState {
   std::vector<MenuRecord> menuBar;
   std::vector<std::pair<int, std::string>> popupItems;
   std::map<int, bool> checks;
-  int popupsShown = 0;
+  int popupsShown = 0;                   // at the mouse position
+  std::vector<int> popupLines;           // the lines below which it was shown for the keyboard
   int selectedPattern = 0;
 };
 

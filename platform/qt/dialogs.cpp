@@ -28,6 +28,16 @@ QString QtFilterPatterns(QString filter) {
   return patterns.join(' ');
 }
 
+// Shows the box over a window that shows the listing as it stands. When the box closes, the
+// main window takes the keyboard back: a window manager would see to that, but without one
+// the keys would go nowhere.
+int RunModal(QDialog& box) {
+  PushListingToView();
+  const int result = box.exec();
+  if (MainWindowWidget() != nullptr) MainWindowWidget()->activateWindow();
+  return result;
+}
+
 struct NameFilterList {
   QStringList shown;    // the display names, as the requester's list of types shows them
   QStringList filters;  // Qt's "Name (patterns)" entries
@@ -66,8 +76,7 @@ std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
     dialog.setDirectory(path.path());
     dialog.selectFile(path.fileName());
   }
-  PushListingToView();
-  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  const bool chosen = RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   LastPatternIndex = std::max(0, static_cast<int>(names.shown.indexOf(dialog.selectedNameFilter())));
   return chosen ? QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString() : "";
 }
@@ -75,19 +84,17 @@ std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
 }  // namespace
 
 void ShowMessage(std::string_view title, std::string_view text) {
-  PushListingToView();
   QMessageBox box(QMessageBox::NoIcon, Text(title), Text(text), QMessageBox::Ok,
                   MainWindowWidget());
-  box.exec();
+  RunModal(box);
 }
 
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
-  PushListingToView();
   QInputDialog box(MainWindowWidget());
   box.setWindowTitle(Text(title));
   box.setLabelText(Text(prompt));
   box.setTextValue(Text(proposed));
-  return box.exec() == QDialog::Accepted ? box.textValue().toStdString() : "";
+  return RunModal(box) == QDialog::Accepted ? box.textValue().toStdString() : "";
 }
 
 std::string OpenFileRequester(std::string_view title, std::string_view defaultPath,

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMainWindow>
 #include <QMimeData>
@@ -20,6 +21,7 @@ namespace {
 
 LineStore Lines;
 int Selected = -1;
+bool CentreSelected = false;  // the next push scrolls the selected line to the middle
 
 class ListingModel final : public QAbstractListModel {
  public:
@@ -54,15 +56,31 @@ class ListingModel final : public QAbstractListModel {
   int shownRows_ = 0;
 };
 
+bool AsksForPopup(const QKeyEvent* event) {
+  if (event->isAutoRepeat()) return false;
+  return event->key() == Qt::Key_Menu ||
+         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+}
+
 // The right button neither selects nor opens a menu of its own: its release becomes a program
-// event, and the pop-up menu that may follow acts on the line selected before the click.
+// event, and the pop-up menu that may follow acts on the line selected before the click. The
+// menu key and Shift+F10 ask for that menu in the same way.
 class ListingWidget final : public QListView {
  public:
   explicit ListingWidget(QWidget* parent) : QListView(parent) {}
 
  protected:
+  // A press on the blank area below the last line would clear the selection, and with it what
+  // the pop-up menu and Comment act on, so it only takes the focus.
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::RightButton) QListView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) return;
+    if (!indexAt(event->position().toPoint()).isValid()) return setFocus(Qt::MouseFocusReason);
+    QListView::mousePressEvent(event);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!AsksForPopup(event)) return QListView::keyPressEvent(event);
+    QueueEvent({EventKind::ListMenuKey, -1, {}});
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -140,17 +158,37 @@ void PushListingToView() {
   if (Selected < 0) {
     if (shown.isValid()) View->selectionModel()->clear();
   } else if (!shown.isValid() || shown.row() != Selected ||
-             !View->selectionModel()->isSelected(shown)) {
+             !View->selectionModel()->isSelected(shown) || CentreSelected) {
     const QModelIndex line = Model->index(Selected);
     View->selectionModel()->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
-    View->scrollTo(line);
+    View->scrollTo(line, CentreSelected ? QAbstractItemView::PositionAtCenter
+                                        : QAbstractItemView::EnsureVisible);
   }
+  CentreSelected = false;
+}
+
+QRect ListingLineOnScreen(int index) {
+  PushListingToView();
+  const QModelIndex line = Model->index(index);
+  View->scrollTo(line);
+  const QRect place = View->visualRect(line);
+  return QRect(View->viewport()->mapToGlobal(place.topLeft()), place.size());
 }
 
 int ListingCount() { return Lines.Count(); }
 std::string_view ListingLine(int index) { return Lines.Line(index); }
 int ListingSelected() { return Selected; }
-void ListingSelect(int index) { Selected = index; }
+
+void ListingSelect(int index) {
+  Selected = index;
+  CentreSelected = false;
+}
+
+void ListingSelectCentred(int index) {
+  Selected = index;
+  CentreSelected = true;
+}
+
 void ListingAppend(std::string_view text) { Lines.Append(text); }
 char* ListingLineSpace(std::size_t room) { return Lines.Space(room); }
 void ListingAppendWritten(std::size_t length) { Lines.AppendWritten(length); }
@@ -164,6 +202,7 @@ void ListingReplace(int index, std::string_view text) {
 void ListingClear() {
   Lines.Clear();
   Selected = -1;
+  CentreSelected = false;
   if (Model != nullptr) Model->ShowNoRows();
 }
 

@@ -14,6 +14,7 @@ QListView* ListingView();             // null before CreateListing
 QMenu* PopupMenuWidget();             // null before CreatePopupMenu
 QAction* MenuAction(int id);          // the item of the menu bar or pop-up menu with that id
 
+class QRect;
 class QSize;
 
 // Keeps the list inside the window's area below the menu bar, which changes with the bar.
@@ -22,6 +23,8 @@ void FitListingInto(QSize area);
 // Shows on screen what the listing holds: new lines reach the view and the selected line is
 // selected there and scrolled into view. The listing calls it when the window is served.
 void PushListingToView();
+// Scrolls the line into view and gives its place on the screen (global coordinates).
+QRect ListingLineOnScreen(int index);
 
 // Follows the Escape key from the application's key events (StartGui).
 void WatchKeyboard();

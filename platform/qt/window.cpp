@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 
+#include <functional>
 #include <map>
 
 #include "platform/qt/qt_layer.h"
@@ -41,14 +43,35 @@ QMenu* Popup = nullptr;
 std::map<int, QAction*> Actions;
 
 // A check mark changes only when the program sets it: Qt's own toggle on a click is undone, so
-// a command dropped during a disassembly leaves the marks as they were.
-void AddCommand(QMenu* menu, int id, std::string_view text) {
+// a command dropped during a disassembly leaves the marks as they were. An item's keys trigger
+// it as a click does, so a command given by key also waits in the queue.
+QAction* AddCommand(QMenu* menu, int id, std::string_view text) {
   QAction* action = menu->addAction(Text(text));
   Actions[id] = action;
   QObject::connect(action, &QAction::triggered, action, [action, id] {
     if (action->isCheckable()) action->setChecked(!action->isChecked());
     QueueEvent({EventKind::MenuCommand, id, {}});
   });
+  return action;
+}
+
+// As a menu opened from the keyboard on the desktop: its first item is ready for Return.
+void ActivateFirstItem(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    menu->setActiveAction(action);
+    return;
+  }
+}
+
+// Opening a menu is no command: Qt does it at once, as it does for a click on the title.
+void OpenFromKeyboard(QMenu* menu) {
+  Window->menuBar()->setActiveAction(menu->menuAction());
+  ActivateFirstItem(menu);
+}
+
+void OnKeys(const QKeySequence& keys, std::function<void()> action) {
+  QObject::connect(new QShortcut(keys, Window), &QShortcut::activated, Window, std::move(action));
 }
 
 }  // namespace
@@ -106,9 +129,26 @@ bool SetListingFont(std::string_view face, int points) {
   return true;
 }
 
-bool CreateMenuBar() { return Window->menuBar() != nullptr; }
-void AddMenu(std::string_view title) { CurrentMenu = Window->menuBar()->addMenu(Text(title)); }
-void AddMenuItem(int id, std::string_view text) { AddCommand(CurrentMenu, id, text); }
+// F10 opens the first menu, as on the desktop.
+bool CreateMenuBar() {
+  QMenuBar* bar = Window->menuBar();
+  OnKeys(Qt::Key_F10, [bar] {
+    if (!bar->actions().isEmpty()) OpenFromKeyboard(bar->actions().first()->menu());
+  });
+  return true;
+}
+
+// The title keeps its text: an "&" would show in it and in its text, so the keys that open the
+// menu are a shortcut of their own.
+void AddMenu(std::string_view title, std::string_view openKeys) {
+  QMenu* menu = Window->menuBar()->addMenu(Text(title));
+  CurrentMenu = menu;
+  if (!openKeys.empty()) OnKeys(QKeySequence(Text(openKeys)), [menu] { OpenFromKeyboard(menu); });
+}
+
+void AddMenuItem(int id, std::string_view text, std::string_view keys) {
+  AddCommand(CurrentMenu, id, text)->setShortcut(QKeySequence(Text(keys)));
+}
 void AddMenuSeparator() { CurrentMenu->addSeparator(); }
 
 // An item without the mark shows nothing, not an empty box.
@@ -127,3 +167,9 @@ void AddPopupItem(int id, std::string_view text) { AddCommand(Popup, id, text); 
 
 // One pixel up and to the left of the pointer, so that the pointer already rests on the menu.
 void ShowPopupMenu() { Popup->popup(QCursor::pos() - QPoint(1, 1)); }
+
+// Below the line, so that the line it acts on stays in sight.
+void ShowPopupMenuAtLine(int index) {
+  Popup->popup(ListingLineOnScreen(index).bottomLeft() + QPoint(0, 1));
+  ActivateFirstItem(Popup);
+}

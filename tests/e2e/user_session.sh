@@ -9,42 +9,8 @@ program=$1
 screenshot=$2
 source "$(dirname "$0")/x_session.sh"
 
-# within SECONDS COMMAND...: runs the command until it succeeds, for at most that long.
-within() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-within_10s() { within 10 "$@"; }
-
-fail_with_screen() {
-  import -window root "$screenshot" 2>/dev/null || true
-  fail "$* (screen in $screenshot)"
-}
-
-visible_window() { xdotool search --onlyvisible --name "^$1\$"; }
-no_window() { ! visible_window "$1"; }
-has_focus() { [ "$(xdotool getwindowfocus)" = "$(visible_window "$1")" ]; }
-
-# An open menu is a window of its own without a title: it goes by the program's name.
-menu_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --class quorvane); do
-    if [ "$(xdotool getwindowname "$window")" = quorvane ]; then
-      echo "$window"
-      return 0
-    fi
-  done
-  return 1
-}
-no_menu_window() { ! menu_window; }
-
-# The menus have no keyboard shortcuts: click the title, then walk down to the item. A click
-# that comes while the window is still busy may go nowhere; then it is repeated.
+# Click the title, then walk down to the item. A click that comes while the window is still
+# busy may go nowhere; then it is repeated.
 choose_from_file_menu() {
   local steps=$1
   for _ in 1 2 3; do
@@ -55,20 +21,6 @@ choose_from_file_menu() {
   for _ in $(seq "$steps"); do xdotool key Down; done
   xdotool key Return
   within_10s no_menu_window || fail_with_screen "the File menu did not close"
-}
-
-# Types into the requester or box that has the focus and confirms. The name field's completer
-# may take the first Return for itself, so Return is pressed until the window has gone.
-answer() {
-  local title=$1 text=$2
-  within_10s has_focus "$title" || fail_with_screen "no window \"$title\" with the focus"
-  sleep 0.3
-  xdotool type --delay 20 "$text"
-  for _ in 1 2 3; do
-    xdotool key Return
-    within_10s no_window "$title" && return 0
-  done
-  fail_with_screen "\"$title\" did not close"
 }
 
 # The list's white begins below the menu bar; the first line sits at its top.

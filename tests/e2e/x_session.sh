@@ -1,5 +1,6 @@
 # Shared by the end-to-end tests: a private Xvfb server for the real program, and helpers to
-# start it, find its window and collect its exit status. Source it; it cleans up on exit.
+# start it, find its window, drive it and collect its exit status. Source it; it cleans up on
+# exit.
 
 # In the sanitizer build, leaks inside system libraries would fail the program's exit status.
 export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/system_leaks.supp"
@@ -77,4 +78,54 @@ wait_for_program_end() {
 # The colour of one pixel of a screenshot, as ImageMagick names it ("#FFFFFF" or "white").
 pixel_colour() {
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | awk '{print $3}'
+}
+
+# ---- Driving the program: these expect $screenshot, the path for a screenshot on failure.
+
+# within SECONDS COMMAND...: runs the command until it succeeds, for at most that long.
+within() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+within_10s() { within 10 "$@"; }
+
+fail_with_screen() {
+  import -window root "$screenshot" 2>/dev/null || true
+  fail "$* (screen in $screenshot)"
+}
+
+visible_window() { xdotool search --onlyvisible --name "^$1\$"; }
+no_window() { ! visible_window "$1"; }
+has_focus() { [ "$(xdotool getwindowfocus)" = "$(visible_window "$1")" ]; }
+
+# An open menu is a window of its own without a title: it goes by the program's name.
+menu_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --class quorvane); do
+    if [ "$(xdotool getwindowname "$window")" = quorvane ]; then
+      echo "$window"
+      return 0
+    fi
+  done
+  return 1
+}
+no_menu_window() { ! menu_window; }
+
+# Types into the requester or box that has the focus and confirms. The name field's completer
+# may take the first Return for itself, so Return is pressed until the window has gone.
+answer() {
+  local title=$1 text=$2
+  within_10s has_focus "$title" || fail_with_screen "no window \"$title\" with the focus"
+  sleep 0.3
+  xdotool type --delay 20 "$text"
+  for _ in 1 2 3; do
+    xdotool key Return
+    within_10s no_window "$title" && return 0
+  done
+  fail_with_screen "\"$title\" did not close"
 }

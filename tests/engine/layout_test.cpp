@@ -46,7 +46,7 @@ TEST_F(LayoutTest, EveryLayout) {
                                            std::pair{FormatBytesAfterAddress,
                                                      item.bytesAfterAddress}}) {
       this->format = format;
-      EXPECT_EQ(FirstLine(item.bytes, item.address), expected) << "layout " << format;
+      EXPECT_EQ(FirstLine(item.bytes, item.address), expected) << "layout " << static_cast<int>(format);
     }
     image.marks[item.address] = MarkCode;
   }

@@ -99,7 +99,7 @@ TEST(RecordedListing, RandomImagesWithMarksInEveryLayout) {
                      RunawayStop());
     EXPECT_EQ(Sha256Hex(sink.text), recorded.sha256)
         << "seed " << recorded.seed << ", start " << recorded.start << ", layout "
-        << recorded.format;
+        << static_cast<int>(recorded.format);
   }
 }
 

@@ -12,6 +12,8 @@ const auto* const Program = ::testing::AddGlobalTestEnvironment(new RunningProgr
 
 using Items = std::vector<std::pair<int, QString>>;
 
+constexpr int AllIds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 100, 101, 102, 103, 104, 105, 106};
+
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
   Items items;
@@ -21,7 +23,7 @@ Items MenuItems(const QMenu* menu) {
       continue;
     }
     int id = -1;
-    for (int candidate = 0; candidate <= 11; ++candidate) {
+    for (int candidate : AllIds) {
       if (MenuAction(candidate) == action) id = candidate;
     }
     items.emplace_back(id, action->text());
@@ -60,7 +62,7 @@ TEST_F(QtTest, ListingFontIsCourierOrAnotherFixedPitchFace) {
 
 TEST_F(QtTest, MenusInOrderWithTheirIds) {
   const QList<QAction*> titles = MainWindowWidget()->menuBar()->actions();
-  ASSERT_EQ(titles.size(), 2);
+  ASSERT_EQ(titles.size(), 3);
   EXPECT_EQ(titles[0]->text(), "File");
   EXPECT_EQ(MenuItems(titles[0]->menu()), (Items{{0, "Open..."}, {1, "Save..."},
                                                  {3, "Disassemble"}, {2, "Comment..."},
@@ -69,6 +71,11 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
   EXPECT_EQ(MenuItems(titles[1]->menu()),
             (Items{{5, "Starting address..."}, {-1, ""}, {8, "Byte after address"},
                    {6, "No bytes"}, {7, "Byte as comments"}}));
+  EXPECT_EQ(titles[2]->text(), "Tools");
+  EXPECT_EQ(MenuItems(titles[2]->menu()),
+            (Items{{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"}, {-1, ""},
+                   {103, "Mark as code"}, {104, "Mark as byte"}, {105, "Mark as word"},
+                   {-1, ""}, {106, "Clear marks"}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }
@@ -115,6 +122,21 @@ TEST_F(QtTest, LeftClickSelectsTheLineForTheProgram) {
   FillListing(10, 9);
   QTest::mouseClick(ListingView()->viewport(), Qt::LeftButton, {}, RowCentre(4));
   EXPECT_EQ(ListingSelected(), 4);
+}
+
+// The blank area below the last line is no line: a click there, or a double click, keeps the
+// selection that the pop-up menu and Comment act on.
+TEST_F(QtTest, ClickBelowTheLastLineKeepsTheSelection) {
+  FillListing(3, 1);
+  QWidget* viewport = ListingView()->viewport();
+  const QPoint blank(RowCentre(2).x(), RowCentre(2).y() + 3 * (RowCentre(2).y() - RowCentre(1).y()));
+  ASSERT_FALSE(ListingView()->indexAt(blank).isValid());
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, blank);
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, blank);
+  EXPECT_EQ(ListingSelected(), 1);
+  EXPECT_EQ(ViewSelectedRow(), 1);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, RowCentre(2));
+  EXPECT_EQ(ListingSelected(), 2);
 }
 
 TEST_F(QtTest, CloseBoxAsksInsteadOfClosing) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -13,12 +14,17 @@ using Checks = std::map<int, bool>;
 
 const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}};
 
+const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"},
+                          {-1, ""}, {103, "Mark as code"}, {104, "Mark as byte"},
+                          {105, "Mark as word"}, {-1, ""}, {106, "Clear marks"}};
+
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
   StartAddress = 1234;
   ListingFormat = FormatNoBytes;
   Image.bytes[0x100] = 0xC3;
   Image.marks[0x100] = MarkByte;
+  LastFindText = "earlier";
   Headless().currentDirectory = "/home/user/roms";
 
   RunScript();
@@ -28,7 +34,7 @@ TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   EXPECT_EQ(Headless().windowHeight, 480);
   EXPECT_EQ(ListingCount(), 0);
   EXPECT_EQ(ListingSelected(), -1);
-  ASSERT_EQ(Headless().menuBar.size(), 2u);
+  ASSERT_EQ(Headless().menuBar.size(), 3u);
   EXPECT_EQ(Headless().menuBar[0].title, "File");
   EXPECT_EQ(Headless().menuBar[0].items, (Items{{0, "Open..."}, {1, "Save..."},
                                                 {3, "Disassemble"}, {2, "Comment..."},
@@ -37,6 +43,8 @@ TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   EXPECT_EQ(Headless().menuBar[1].items,
             (Items{{5, "Starting address..."}, {-1, ""}, {8, "Byte after address"},
                    {6, "No bytes"}, {7, "Byte as comments"}}));
+  EXPECT_EQ(Headless().menuBar[2].title, "Tools");
+  EXPECT_EQ(Headless().menuBar[2].items, ToolsItems);
   EXPECT_EQ(Headless().popupItems,
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
   EXPECT_EQ(Headless().checks, OnlyByteAfterAddress);
@@ -46,6 +54,7 @@ TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   EXPECT_EQ(LastDirectory, "/home/user/roms/");
   EXPECT_EQ(Image.bytes[0x100], 0);
   EXPECT_EQ(Image.marks[0x100], MarkCode);
+  EXPECT_EQ(LastFindText, "");
   EXPECT_TRUE(Headless().messages.empty());
 }
 
@@ -76,7 +85,7 @@ TEST_F(ShellTest, WindowThatCannotOpenEndsTheProgramQuietly) {
 TEST_F(ShellTest, FormatItemsMoveTheCheckMark) {
   struct Case {
     std::vector<int> chosen;
-    int32_t format;
+    LineFormat format;
   };
   const Case cases[] = {
       {{6}, FormatNoBytes},
@@ -90,7 +99,8 @@ TEST_F(ShellTest, FormatItemsMoveTheCheckMark) {
     for (int id : test.chosen) ScriptMenu(id);
     RunScript();
     EXPECT_EQ(ListingFormat, test.format);
-    const Checks expected = {{6, test.format == 6}, {7, test.format == 7}, {8, test.format == 8}};
+    const int checked = test.chosen.back();  // the item of the layout now in use
+    const Checks expected = {{6, checked == 6}, {7, checked == 7}, {8, checked == 8}};
     EXPECT_EQ(Headless().checks, expected) << "after choosing " << test.chosen.back();
   }
 }
@@ -166,7 +176,7 @@ TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
 }
 
 TEST_F(ShellTest, IdsOutsideTheMenusDoNothing) {
-  for (int id : {-1, 12, 99}) ScriptMenu(id);
+  for (int id : {-1, 12, 99, 107}) ScriptMenu(id);
   ScriptStartAddress("7");  // the loop is still running afterwards
   RunScript();
   EXPECT_EQ(StartAddress, 7);
@@ -227,6 +237,77 @@ TEST_F(ShellTest, PopupCommandsMarkTheSelectedLine) {
   RunScript();
   EXPECT_EQ(Image.marks[3], MarkByte);
   EXPECT_EQ(ListingLine(3), "0003          00   DEFB $00");
+}
+
+// The menu key asks for the pop-up menu at the selected line, under the rule of the right click.
+TEST_F(ShellTest, MenuKeyShowsThePopupBelowTheSelectedLine) {
+  ScriptEvent(EventKind::ListMenuKey);
+  ScriptOpen(WriteFile("nop.bin", std::string(4, '\0')));
+  ScriptMenu(3);
+  ScriptEvent(EventKind::ListMenuKey);
+  RunScript();
+  EXPECT_EQ(Headless().popupLines, std::vector<int>{3});
+  EXPECT_EQ(Headless().popupsShown, 0);
+}
+
+// The marks of the "Tools" menu are those of the pop-up menu; "Clear marks" takes them all back.
+TEST_F(ShellTest, ToolsMarksAndClearMarksShowAtTheNextDisassembly) {
+  struct Case {
+    int popupId, toolsId;
+    std::string line;
+  };
+  const Case cases[] = {
+      {9, 103, "0000          00   NOP"},
+      {10, 104, "0000          00   DEFB $00"},
+      {11, 105, "0000       00 00   DEFW $0000"},
+  };
+  for (const Case& test : cases) {
+    for (const int id : {test.popupId, test.toolsId}) {
+      ResetHeadless();
+      Image.marks.fill(MarkByte);  // marks left by another session, which start-up clears
+      ScriptOpen(WriteFile("nops.bin", std::string(4, '\0')));
+      ScriptMenu(3);
+      ScriptStartAddress("0");
+      ScriptMenu(100);
+      ScriptAnswer("0");
+      ScriptMenu(id);
+      ScriptMenu(3);
+      RunScript();
+      ASSERT_GE(ListingCount(), 1);
+      EXPECT_EQ(ListingLine(0), test.line) << "menu id " << id;
+    }
+  }
+
+  ResetHeadless();
+  ScriptOpen(folder / "nops.bin");
+  ScriptMenu(3);
+  ScriptMenu(104);  // the last line, $0003
+  ScriptMenu(106);
+  ScriptMenu(3);
+  RunScript();
+  EXPECT_EQ(ListingLine(3), "0003          00   NOP");
+  EXPECT_TRUE(std::all_of(Image.marks.begin(), Image.marks.end(),
+                          [](uint8_t mark) { return mark == MarkCode; }));
+}
+
+TEST_F(ShellTest, GoToAndFindSelectLinesOfTheListing) {
+  ScriptOpen(WriteFile("program.bin", "\x3E\x01\x47\x3E\x02\xC9"));  // LD A,1; LD B,A; LD A,2; RET
+  ScriptMenu(3);
+  ScriptMenu(100);
+  ScriptAnswer("$4");
+  ScriptMenu(101);
+  ScriptAnswer("ld a");
+  RunScript();
+  EXPECT_EQ(ListingSelected(), 0) << "from $0003 LD A,$02 on to the next LD A, round the top";
+
+  ResetHeadless();
+  ScriptOpen(folder / "program.bin");
+  ScriptMenu(3);
+  ScriptMenu(102);  // nothing looked for yet in this session: asks
+  ScriptAnswer("ld a");
+  ScriptMenu(102);
+  RunScript();
+  EXPECT_EQ(ListingSelected(), 2);
 }
 
 }  // namespace
