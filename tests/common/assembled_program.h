@@ -1,0 +1,130 @@
+// Test programs assembled by the real assembler, pasmo: their bytes, their labels, and what
+// the source made of every byte (an instruction or data), read from the listing pasmo prints
+// of its second pass ("-d"): each line gives an address, the bytes stored there and the
+// statement that made them; the lines that carry on a long statement's bytes have no statement.
+#pragma once
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct AssembledProgram {
+  bool assembled = false;
+  std::string messages;  // what pasmo printed
+  uint16_t origin = 0;
+  std::vector<uint8_t> bytes;
+  std::map<std::string, uint16_t> labels;
+  // One entry a byte from origin on: whether an instruction of the source holds the byte, and
+  // whether it is an instruction's first byte.
+  std::vector<bool> code;
+  std::vector<bool> instructionStart;
+
+  uint16_t Label(const std::string& name) const { return labels.at(name); }
+  uint32_t End() const { return origin + static_cast<uint32_t>(bytes.size()); }
+};
+
+namespace assembled_program_detail {
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline std::string RunCapturing(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t count = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, count);
+    pclose(pipe);
+  }
+  return output;
+}
+
+inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// "0100:3E01\tLD A, 01", "010C:48656C6C\tDEFB of 6 bytes", "0110:6F00".
+inline void ReadListing(const std::string& listing, AssembledProgram& program) {
+  static const std::regex pattern(R"(([0-9A-F]{4}):([0-9A-F]*)\t*(.*))");
+  bool data = true;
+  bool first = true;
+  for (const std::string& line : Lines(listing)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, pattern)) continue;
+    const uint32_t address = std::stoul(match[1].str(), nullptr, 16);
+    const std::string bytes = match[2].str();
+    const std::string statement = match[3].str();
+    if (bytes.empty()) continue;  // a label
+    const bool continued = statement.empty();
+    if (!continued) data = statement.starts_with("DEF");
+    if (first) program.origin = static_cast<uint16_t>(address);
+    first = false;
+    for (std::size_t pair = 0; pair < bytes.size() / 2; ++pair) {
+      const std::size_t offset = address + pair - program.origin;
+      if (offset >= program.code.size()) {
+        program.code.resize(offset + 1, false);
+        program.instructionStart.resize(offset + 1, false);
+      }
+      program.code[offset] = !data;
+      program.instructionStart[offset] = !data && !continued && pair == 0;
+    }
+  }
+}
+
+// "cmd_list\tEQU 000B7H"
+inline void ReadLabels(const std::string& symbols, AssembledProgram& program) {
+  static const std::regex pattern(R"((\w+)\s+EQU\s+0*([0-9A-F]+)H\s*)");
+  for (const std::string& line : Lines(symbols)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, pattern)) continue;
+    program.labels[match[1].str()] = static_cast<uint16_t>(std::stoul(match[2].str(), nullptr, 16));
+  }
+}
+
+}  // namespace assembled_program_detail
+
+// Assembles the source file into a raw binary in folder.
+inline AssembledProgram AssembleFile(const std::filesystem::path& source,
+                                     const std::filesystem::path& folder) {
+  using namespace assembled_program_detail;
+  const std::filesystem::path binary = folder / (source.stem().string() + ".bin");
+  const std::filesystem::path symbols = folder / (source.stem().string() + ".sym");
+  AssembledProgram program;
+  const std::string listing = RunCapturing(std::string(QUORVANE_PASMO) + " -d --bin " +
+                                           Quoted(source) + " " + Quoted(binary) + " " +
+                                           Quoted(symbols));
+  program.messages = listing;
+  const std::string bytes = ReadAll(binary);
+  program.bytes.assign(bytes.begin(), bytes.end());
+  ReadListing(listing, program);
+  ReadLabels(ReadAll(symbols), program);
+  program.assembled = !program.bytes.empty() && program.code.size() == program.bytes.size();
+  return program;
+}
+
+// Assembles a source given as text, in a scratch folder of its own.
+inline AssembledProgram AssembleText(const std::string& source) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "quorvane-pasmo-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const std::filesystem::path folder = pattern;
+  std::ofstream(folder / "program.asm") << source;
+  AssembledProgram program = AssembleFile(folder / "program.asm", folder);
+  std::filesystem::remove_all(folder);
+  return program;
+}
