@@ -34,8 +34,8 @@ struct TraceRequest {
   int32_t start = 0;  // the range, as DisassembleRange takes it
   int32_t end = 0;
   // Where the program is entered, besides start, the restart addresses and $0066.
-  std::vector<uint16_t> entries;
-  std::vector<CallArguments> arguments;  // a later rule for the same routine wins
+  std::vector<uint16_t> entries{};
+  std::vector<CallArguments> arguments{};  // a later rule for the same routine wins
 };
 
 enum class ByteRole : uint8_t {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/code_trace.h"
 #include "engine/range_driver.h"
 #include "tests/common/random_image.h"
 
@@ -56,6 +57,22 @@ void DecodeWholeImage(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
+// The code-flow trace of the whole image from $0000 and the restart addresses: random bytes
+// are the worst case, as paths run everywhere and every gap is tried as code.
+void TraceWholeImage(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = MakeRandomImage();
+  static MemoryImage image;
+  std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
+  const TraceRequest request{0, RangeThroughTopOfMemory, {}, {}};
+  std::size_t code = 0;
+  for (auto _ : state) {
+    const CodeTrace trace = TraceCode(image, AddressSet{}, request);
+    code = static_cast<std::size_t>(std::count_if(trace.roles.begin(), trace.roles.end(), IsCode));
+    benchmark::DoNotOptimize(code);
+  }
+  state.counters["code bytes"] = static_cast<double>(code);
+}
+
 BENCHMARK(ListWholeImage)
     ->ArgName("layout")
     ->Arg(FormatNoBytes)
@@ -63,6 +80,7 @@ BENCHMARK(ListWholeImage)
     ->Arg(FormatBytesAfterAddress)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecodeWholeImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TraceWholeImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
