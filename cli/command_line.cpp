@@ -17,6 +17,16 @@ const char* const Usage =
     "  --byte RANGE        list these addresses as byte data (DEFB)\n"
     "  --word RANGE        list these addresses as word data (DEFW)\n"
     "  --code RANGE        list these addresses as instructions again\n"
+    "  --trace             tell code from data: follow the program from the start address,\n"
+    "                      the restart addresses and $0066 in range and the --entry\n"
+    "                      addresses, and list as data what no path reaches and does not\n"
+    "                      read as code; --byte, --word and --code still win, and a --code\n"
+    "                      range is entered at its first address\n"
+    "  --entry ADDR        with --trace: the program is also entered at ADDR\n"
+    "  --rst N:ARGS        with --trace: RST N, or CALL N, is followed by ARGS, which the\n"
+    "                      routine steps over: byte, word, bytes:COUNT, or string (up to\n"
+    "                      and including a zero byte)\n"
+    "  --trace-report      with --trace: list on standard error where the flow was lost\n"
     "  -o, --output FILE   write the listing there instead of standard output\n"
     "  -h, --help          show this help\n"
     "\n"
@@ -76,9 +86,56 @@ const MarkOption* FindMarkOption(std::string_view option) {
   return nullptr;
 }
 
+struct ArgumentsName {
+  std::string_view name;
+  ArgumentKind kind;
+};
+
+constexpr std::array<ArgumentsName, 3> ArgumentsNames = {{
+    {"byte", ArgumentKind::Bytes},
+    {"word", ArgumentKind::Word},
+    {"string", ArgumentKind::String},
+}};
+
+// The most bytes:COUNT takes: more than any routine reads from behind its call.
+constexpr unsigned MostArgumentBytes = 256;
+
+std::optional<unsigned> ReadCount(std::string_view text) {
+  unsigned count = 0;
+  for (char digit : text) {
+    if (digit < '0' || digit > '9' || count > MostArgumentBytes) return std::nullopt;
+    count = count * 10 + static_cast<unsigned>(digit - '0');
+  }
+  if (text.empty() || count == 0 || count > MostArgumentBytes) return std::nullopt;
+  return count;
+}
+
+// "8:byte", "$0018:string", "$1234:bytes:3".
+std::optional<CallArguments> ReadCallArguments(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::optional<uint16_t> routine = ReadAddress(text.substr(0, colon));
+  const std::string_view arguments = text.substr(colon + 1);
+  if (!routine) return std::nullopt;
+  if (arguments.starts_with("bytes:")) {
+    const std::optional<unsigned> count = ReadCount(arguments.substr(6));
+    if (!count) return std::nullopt;
+    return CallArguments{*routine, ArgumentKind::Bytes, static_cast<uint16_t>(*count)};
+  }
+  for (const ArgumentsName& entry : ArgumentsNames) {
+    if (entry.name == arguments) return CallArguments{*routine, entry.kind};
+  }
+  return std::nullopt;
+}
+
+// The options that only tell the trace something.
+bool NeedsTrace(std::string_view option) {
+  return option == "--entry" || option == "--rst" || option == "--trace-report";
+}
+
 bool TakesValue(std::string_view option) {
   return option == "--start" || option == "--format" || option == "-o" || option == "--output" ||
-         FindMarkOption(option) != nullptr;
+         option == "--entry" || option == "--rst" || FindMarkOption(option) != nullptr;
 }
 
 // Applies one option with its value; false with error set when the value is not valid.
@@ -104,6 +161,21 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
     commandLine.output = value;
     return true;
   }
+  if (option == "--entry") {
+    const std::optional<uint16_t> entry = ReadAddress(value);
+    if (!entry) error = "bad address for --entry: '" + value + "' (0 to 65535, $hex or #hex)";
+    if (entry) commandLine.entries.push_back(*entry);
+    return entry.has_value();
+  }
+  if (option == "--rst") {
+    const std::optional<CallArguments> rule = ReadCallArguments(value);
+    if (!rule) {
+      error = "bad rule for --rst: '" + value +
+              "' (N:byte, N:word, N:bytes:COUNT or N:string, COUNT 1 to 256)";
+    }
+    if (rule) commandLine.arguments.push_back(*rule);
+    return rule.has_value();
+  }
   const std::optional<MarkRange> range = ReadRange(value, FindMarkOption(option)->mark);
   if (!range) error = "bad range for " + std::string(option) + ": '" + value + "'";
   if (range) commandLine.marks.push_back(*range);
@@ -116,6 +188,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
                       std::string& error) {
   commandLine.format = FormatBytesAfterAddress;
   std::vector<std::string> files;
+  std::string traceOption;  // the last option given that needs --trace
   bool optionsEnded = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
@@ -130,6 +203,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     if (argument == "-h" || argument == "--help") {
       commandLine.help = true;
       return true;
+    }
+    if (argument == "--trace" || argument == "--trace-report") {
+      (argument == "--trace" ? commandLine.trace : commandLine.traceReport) = true;
+      if (NeedsTrace(argument)) traceOption = argument;
+      continue;
     }
     // Long options also take their value after "=": --start=$8000.
     const std::size_t equals = argument.find('=');
@@ -148,6 +226,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
       return false;
     }
     if (!ApplyOption(option, value, commandLine, error)) return false;
+    if (NeedsTrace(option)) traceOption = option;
+  }
+  if (!traceOption.empty() && !commandLine.trace) {
+    error = "option '" + traceOption + "' needs --trace";
+    return false;
   }
   if (files.size() != 1) {
     error = files.empty() ? "no input file given" : "more than one input file given";
