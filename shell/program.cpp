@@ -53,6 +53,9 @@ constexpr std::array ToolsMenu = {
     MenuItem{MenuToolsMarkWord, "Mark as word", "W"},
     Separator,
     MenuItem{MenuClearMarks, "Clear marks"},
+    Separator,
+    MenuItem{MenuTraceCode, "Trace code", "Ctrl+T"},
+    MenuItem{MenuEntryPoint, "Entry point", "E"},
 };
 
 struct Menu {
@@ -158,6 +161,8 @@ constexpr std::array Commands = {
     Command{MenuToolsMarkByte, MarkLine<MarkByte>},
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},
     Command{MenuClearMarks, Run<ClearMarks>},
+    Command{MenuTraceCode, Run<TraceListing>},
+    Command{MenuEntryPoint, Run<AddEntryPoint>},
 };
 
 LoopStep DispatchMenuCommand(int id) {

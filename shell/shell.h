@@ -27,6 +27,8 @@ enum MenuId : int {
   MenuToolsMarkByte = 104,
   MenuToolsMarkWord = 105,
   MenuClearMarks = 106,
+  MenuTraceCode = 120,
+  MenuEntryPoint = 121,
 };
 
 // The whole program: start-up, the event loop, leaving. Always 0.

@@ -1,6 +1,8 @@
 #include "workspace/settings.h"
 
 MemoryImage Image;
+AddressSet UserMarked;
+std::vector<uint16_t> EntryPoints;
 LineFormat ListingFormat = FormatBytesAfterAddress;
 int32_t StartAddress = 0;
 int32_t LoadResult = LoadNone;
@@ -11,6 +13,8 @@ std::string LastFindText;
 void ResetSettings(const std::string& currentDirectory) {
   Image = MemoryImage{};
   Image.ClearMarks();
+  UserMarked.reset();
+  EntryPoints.clear();
   ListingFormat = FormatBytesAfterAddress;
   StartAddress = 0;
   LoadResult = LoadNone;

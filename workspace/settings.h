@@ -5,11 +5,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/code_trace.h"
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
 
 extern MemoryImage Image;         // written by loading, never cleared; marks by the user
+// The addresses whose mark in Image the user set; the other marks are the last trace's.
+extern AddressSet UserMarked;
+// Where the user says the program is entered, for the next trace.
+extern std::vector<uint16_t> EntryPoints;
 extern LineFormat ListingFormat;  // the layout the next Disassemble lists in
 extern int32_t StartAddress;      // any 32-bit value the start-address entry yields
 // The last load: the file's size in bytes, LoadNone before any load or after a failed open,
@@ -23,6 +29,7 @@ extern std::string LastFindText;   // what Find last looked for; "" before the f
 constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;
 
-// The start values: a zeroed image with every address marked as code, the layout with bytes
-// after the address, and LastDirectory the given directory, with a separator at its end.
+// The start values: a zeroed image with every address marked as code and no mark the user's,
+// no entry points, the layout with bytes after the address, and LastDirectory the given
+// directory, with a separator at its end.
 void ResetSettings(const std::string& currentDirectory);

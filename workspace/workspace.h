@@ -15,10 +15,20 @@ void LoadImage(std::string_view path);
 
 // Pop-up "Mark as code/byte/word": sets the mark of the selected line's address.
 void MarkSelectedLine(uint8_t mark);
-// Tools "Clear marks": every address is listed as code again from the next Disassemble on.
+// Tools "Clear marks": every address is listed as code again from the next Disassemble on, and
+// the entry points are forgotten.
 void ClearMarks();
 // Menu "Comment...": edits the text behind the first ";" of the selected line.
 void EditComment();
+// Puts comment in place of the text behind the first ";" of a line, or behind the line.
+void SetLineComment(int index, std::string_view comment);
+
+// Tools "Trace code": tells code from data by following the program from StartAddress, the
+// restart addresses and the entry points, marks what it finds to be data (the user's own marks
+// stay), rebuilds the listing, and comments the lines where the flow was lost.
+void TraceListing();
+// Tools "Entry point": the selected line's address is where the next trace also enters.
+void AddEntryPoint();
 
 // Menu "Go to address...": asks for an address, typed as the start address is, and selects the
 // line that starts at or holds it.

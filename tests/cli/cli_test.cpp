@@ -484,21 +484,6 @@ std::string LineAt(const std::vector<std::string>& lines, uint32_t address) {
   return "";
 }
 
-// What a traced listing holds at every address: the listing's line starting there says
-// whether it is data; an instruction's line covers the bytes up to the next line.
-std::vector<bool> ListedAsCode(const std::vector<std::string>& lines, uint32_t origin,
-                               uint32_t end) {
-  std::vector<bool> code(end - origin, false);
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const uint32_t address = std::stoul(lines[index].substr(0, 4), nullptr, 16);
-    const uint32_t next =
-        index + 1 < lines.size() ? std::stoul(lines[index + 1].substr(0, 4), nullptr, 16) : end;
-    const bool data = lines[index].substr(5).starts_with("DEF");
-    for (uint32_t covered = address; covered < next; ++covered) code[covered - origin] = !data;
-  }
-  return code;
-}
-
 // The ROM of the test programs, traced end to end: every byte is listed on the side its source
 // puts it, and the one jump whose target is computed is reported.
 TEST_F(CliTest, TraceListsCodeAsInstructionsAndDataAsDataAndReportsWhereTheFlowIsLost) {

@@ -128,3 +128,19 @@ inline AssembledProgram AssembleText(const std::string& source) {
   std::filesystem::remove_all(folder);
   return program;
 }
+
+// What a listing made after tracing says of each byte from origin up to end: the line that
+// starts at an address says whether it is data ("DEFB", "DEFW"), and an instruction's line
+// holds the bytes up to the next line. Lines are laid out without bytes: "8000 LD A,$01".
+inline std::vector<bool> ListedAsCode(const std::vector<std::string>& lines, uint32_t origin,
+                                      uint32_t end) {
+  std::vector<bool> code(end - origin, false);
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const uint32_t address = std::stoul(lines[index].substr(0, 4), nullptr, 16);
+    const uint32_t next =
+        index + 1 < lines.size() ? std::stoul(lines[index + 1].substr(0, 4), nullptr, 16) : end;
+    const bool data = lines[index].substr(5).starts_with("DEF");
+    for (uint32_t covered = address; covered < next; ++covered) code[covered - origin] = !data;
+  }
+  return code;
+}
