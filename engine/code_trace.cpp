@@ -87,8 +87,9 @@ bool HasTargetWord(const Item& item) {
 // How far a probe of unreached bytes follows them as code before it gives up on finding where
 // they end: longer than any routine without a jump or return in a program of ours.
 constexpr int ProbeInstructions = 32;
-// A table of addresses has at least this many entries: a single word in front of code is as
-// likely to be anything else.
+// A table of addresses leads to at least this many different places: a single word in front
+// of code is as likely to be anything else, and so are words that repeat one value (a run of
+// zeros leads to $0000 again and again).
 constexpr std::size_t FewestTableEntries = 2;
 // Bytes of $00 or $FF in a row that are padding: code holds two in a row (LD BC,$0000), but
 // hardly ever three.
@@ -133,6 +134,7 @@ class Tracer {
   void Seed();
   void Follow(Path path);
   std::optional<uint32_t> Successor(const Item& item);
+  bool ReadsReturnAddress(uint16_t routine) const;
   void NoteAddresses(const Item& item);
   const CallArguments* ArgumentsOf(uint16_t routine) const;
   std::optional<uint32_t> ArgumentsEnd(uint32_t at, const CallArguments& rule) const;
@@ -243,6 +245,9 @@ std::optional<uint32_t> Tracer::Successor(const Item& item) {
       Push(routine, item.address);
       if (HasTargetWord(item)) absoluteJumps_.push_back(item.address);
       const CallArguments* rule = ArgumentsOf(routine);
+      if (!rule && ReadsReturnAddress(routine)) {
+        Lose(item.address, LostFlowKind::ReturnAddressRead, routine);
+      }
       if (!rule) return behind;
       MarkArguments(behind, *rule);
       return ArgumentsEnd(behind, *rule);
@@ -259,6 +264,17 @@ std::optional<uint32_t> Tracer::Successor(const Item& item) {
   }
   if (!item.FallsThrough()) return std::nullopt;
   return behind;
+}
+
+// A routine that starts by taking its return address off the stack reads what stands behind
+// the call (arguments), or never returns there.
+bool Tracer::ReadsReturnAddress(uint16_t routine) const {
+  if (!InRange(routine)) return false;
+  const Operation& first = *DecodeItem(*code_, routine).operation();
+  const OperandInfo& operand = first.operands[0];
+  return first.mnemonic == "POP" ||
+         (first.mnemonic == "EX" && operand.kind == OperandKind::Indirect &&
+          static_cast<Register>(operand.value) == Register::SP);
 }
 
 // The addresses that LD takes as a value (pointers to tables, texts and code) and those it
@@ -417,7 +433,10 @@ uint32_t Tracer::AddressTableEnd(uint32_t table, uint32_t gapEnd) {
     targets.push_back(target);
     end += 2;
   }
-  if (targets.size() < FewestTableEntries) return table;
+  std::vector<uint16_t> different = targets;
+  std::sort(different.begin(), different.end());
+  different.erase(std::unique(different.begin(), different.end()), different.end());
+  if (different.size() < FewestTableEntries) return table;
   for (uint32_t address = table; address < end; address += 2) {
     found_[address] = ByteRole::Word;
     found_[address + 1] = ByteRole::WordHigh;
@@ -570,6 +589,8 @@ std::string LostFlowText(const LostFlow& lost) {
     case LostFlowKind::PathsOverlap:
       return "flow lost: a path also starts an instruction at " + HexWord(lost.detail);
     case LostFlowKind::RunsIntoData: return "flow lost: runs into data at " + HexWord(lost.detail);
+    case LostFlowKind::ReturnAddressRead:
+      return "flow lost: " + HexWord(lost.detail) + " reads its return address; arguments may follow";
   }
   return {};
 }

@@ -53,10 +53,11 @@ constexpr bool IsCode(ByteRole role) {
 }
 
 enum class LostFlowKind : uint8_t {
-  ComputedJump,     // JP (HL), JP (IX), JP (IY): the target is in a register
-  RewrittenTarget,  // JP nn or CALL nn whose nn the program stores into
-  PathsOverlap,     // another path starts an instruction inside this one, at detail
-  RunsIntoData,     // the path goes on into bytes that are data, at detail
+  ComputedJump,       // JP (HL), JP (IX), JP (IY): the target is in a register
+  RewrittenTarget,    // JP nn or CALL nn whose nn the program stores into
+  PathsOverlap,       // another path starts an instruction inside this one, at detail
+  RunsIntoData,       // the path goes on into bytes that are data, at detail
+  ReturnAddressRead,  // a call to detail, which takes its return address off the stack
 };
 
 struct LostFlow {

@@ -151,27 +151,37 @@ TEST_F(CodeTraceTest, StepsOverTheArgumentsThatFollowRestartsAndCalls) {
   EXPECT_EQ(trace.roles[program.Label("word") + 1], ByteRole::WordHigh);
 }
 
-TEST_F(CodeTraceTest, LosesTheFlowVisiblyAtComputedJumpsAndRewrittenTargets) {
+TEST_F(CodeTraceTest, LosesTheFlowVisiblyAtComputedJumpsRewrittenTargetsAndReturnAddresses) {
   Trace(R"asm(
         org $8000
 start:  ld hl,(vector)
         ld (patched+1),hl
 patched:
         call $8020
+reads:  call skip_byte
+        db 7
         ld ix,start
-        jp (ix)
+jump:   jp (ix)
 vector: dw $8020
         ds $8020-$
         ret
+skip_byte:
+        ex (sp),hl
+        inc hl
+        ex (sp),hl
+        ret
 )asm");
-  const uint16_t jump = program.Label("vector") - 2;
-  EXPECT_EQ(trace.lostFlows,
-            (std::vector<LostFlow>{{program.Label("patched"), LostFlowKind::RewrittenTarget},
-                                   {jump, LostFlowKind::ComputedJump}}));
-  EXPECT_EQ(LostFlowText(trace.lostFlows[0]), "flow lost: the program rewrites this target");
-  EXPECT_EQ(LostFlowText(trace.lostFlows[1]),
-            "flow lost: jump to an address computed at run time");
-  // The written CALL is still followed to the target it holds.
+  const std::vector<LostFlow> expected = {
+      {program.Label("patched"), LostFlowKind::RewrittenTarget},
+      {program.Label("reads"), LostFlowKind::ReturnAddressRead, program.Label("skip_byte")},
+      {program.Label("jump"), LostFlowKind::ComputedJump}};
+  EXPECT_EQ(trace.lostFlows, expected);
+  std::vector<std::string> texts;
+  for (const LostFlow& lost : trace.lostFlows) texts.push_back(LostFlowText(lost));
+  EXPECT_EQ(texts, (Strings{"flow lost: the program rewrites this target",
+                            "flow lost: $8021 reads its return address; arguments may follow",
+                            "flow lost: jump to an address computed at run time"}));
+  // The rewritten CALL is still followed to the target it holds.
   EXPECT_EQ(trace.roles[0x8020], ByteRole::Instruction);
 }
 
