@@ -3,38 +3,45 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <string>
 
 #include "engine/hex_text.h"
-#include "engine/name_tables.h"
 
 namespace {
 
 constexpr std::size_t LineSurplus = 128;
 
-// "+$05" or "-3" for every displacement byte, in a block of fixed size.
+constexpr char HexDigit(int value) { return "0123456789ABCDEF"[value]; }
+
+// "+$05" or "-3" (signed decimal, down to -128) for every displacement byte, in a block of
+// fixed size.
 struct DisplacementEntry {
   std::array<char, 4> text;
   uint8_t length;
 };
 
-const std::array<DisplacementEntry, 256>& DisplacementTexts() {
-  static const std::array<DisplacementEntry, 256> table = [] {
-    std::array<DisplacementEntry, 256> entries{};
-    for (int value = 0; value < 256; ++value) {
-      const std::string text = DisplacementText(static_cast<uint8_t>(value));
-      std::copy(text.begin(), text.end(), entries[value].text.begin());
-      entries[value].length = static_cast<uint8_t>(text.size());
+constexpr std::array<DisplacementEntry, 256> DisplacementTexts = [] {
+  std::array<DisplacementEntry, 256> entries{};
+  for (int value = 0; value < 256; ++value) {
+    DisplacementEntry& entry = entries[value];
+    if (value < 0x80) {
+      entry = {{'+', '$', HexDigit(value >> 4), HexDigit(value & 15)}, 4};
+    } else if (256 - value >= 100) {
+      entry = {{'-', '1', static_cast<char>('0' + (256 - value) / 10 % 10),
+                static_cast<char>('0' + (256 - value) % 10)}, 4};
+    } else if (256 - value >= 10) {
+      entry = {{'-', static_cast<char>('0' + (256 - value) / 10),
+                static_cast<char>('0' + (256 - value) % 10)}, 3};
+    } else {
+      entry = {{'-', static_cast<char>('0' + (256 - value))}, 2};
     }
-    return entries;
-  }();
-  return table;
-}
+  }
+  return entries;
+}();
 
 char* PutOperand(char* out, SlotOperand slot, const Item& item) {
   switch (slot) {
     case SlotOperand::Displacement: {
-      const DisplacementEntry& entry = DisplacementTexts()[item.displacement];
+      const DisplacementEntry& entry = DisplacementTexts[item.displacement];
       std::memcpy(out, entry.text.data(), entry.text.size());
       return out + entry.length;
     }
