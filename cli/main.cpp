@@ -23,35 +23,40 @@ int Fail(int status, const std::string& message) {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// Loads the file as the desktop program does; returns the end of what was stored, or -1
-// after reporting why nothing could be read.
+// Why a file could not be read, in the words of a Unix tool.
+std::string ReadFailure(const FileStart& start) {
+  switch (start.outcome) {
+    case ReadOutcome::Missing: return "no such file";
+    case ReadOutcome::Folder: return "is a folder, not a file";
+    case ReadOutcome::Refused: return "permission denied";
+    case ReadOutcome::NotAFile: return "not a regular file";
+    case ReadOutcome::TimedOut: return "nothing arrived";
+    case ReadOutcome::Read:
+    case ReadOutcome::Failed: break;
+  }
+  return "cannot be read: " + ErrorText(start.error);
+}
+
+void WarnEndOfMemory(const CommandLine& commandLine, const FileStart& start, std::size_t room) {
+  const std::string held = start.stream ? "gives more than " + std::to_string(room)
+                                        : "holds " + std::to_string(start.size);
+  std::fprintf(stderr,
+               "quorvane-cli: warning: End of memory: %s %s bytes, %zu stored up to $FFFF\n",
+               Quoted(commandLine.file).c_str(), held.c_str(), room);
+}
+
+// Loads the file as the desktop program does; a pipe or a device is read up to the room in
+// memory. Returns the end of what was stored, or -1 after reporting why nothing could be read.
 int32_t LoadFile(const CommandLine& commandLine) {
-  if (commandLine.file.empty()) {
-    Fail(ExitFailure, "empty file name given for FILE");
-    return -1;
-  }
-  const int32_t size = FileSizeQuery(commandLine.file);
-  if (size == FileSizeMissing) {
-    Fail(ExitFailure, Quoted(commandLine.file) + ": no such file");
-    return -1;
-  }
-  if (size == FileSizeFolder) {
-    Fail(ExitFailure, Quoted(commandLine.file) + ": is a folder, not a file");
-    return -1;
-  }
-  std::vector<uint8_t> bytes;
   const std::size_t room = MemoryRoomFrom(commandLine.start);
-  if (!ReadFileStart(commandLine.file, room, bytes)) {
-    Fail(ExitFailure, Quoted(commandLine.file) + ": cannot be read");
+  const FileStart start = ReadFileStart(commandLine.file, room, WaitWithoutLimit);
+  if (start.outcome != ReadOutcome::Read) {
+    Fail(ExitFailure, Quoted(commandLine.file) + ": " + ReadFailure(start));
     return -1;
   }
-  if (bytes.empty()) return commandLine.start;
-  if (static_cast<std::size_t>(size) > room) {
-    std::fprintf(stderr,
-                 "quorvane-cli: warning: End of memory: %s holds %d bytes, %zu stored up to $FFFF\n",
-                 Quoted(commandLine.file).c_str(), size, room);
-  }
-  return StoreImageBytes(commandLine.start, bytes).end;
+  if (start.bytes.empty()) return commandLine.start;
+  if (start.size > room) WarnEndOfMemory(commandLine, start, room);
+  return StoreImageBytes(commandLine.start, start.bytes).end;
 }
 
 void ApplyMarks(const std::vector<MarkRange>& marks) {
@@ -62,16 +67,22 @@ void ApplyMarks(const std::vector<MarkRange>& marks) {
   }
 }
 
+std::string WriteFailure(WriteOutcome outcome, int error) {
+  switch (outcome) {
+    case WriteOutcome::CreateError: return "cannot be created: " + ErrorText(error);
+    case WriteOutcome::NotWritable: return "not replaced: " + ErrorText(error);
+    case WriteOutcome::Written:
+    case WriteOutcome::WriteError: break;
+  }
+  return "cannot be written: " + ErrorText(error);
+}
+
 int WriteListing(const CommandLine& commandLine) {
   if (commandLine.hasOutput) {
-    if (commandLine.output.empty()) return Fail(ExitFailure, "empty file name given for --output");
-    switch (WriteListingFile(commandLine.output)) {
-      case WriteOutcome::Written: return 0;
-      case WriteOutcome::CreateError:
-        return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be created");
-      case WriteOutcome::WriteError:
-        return Fail(ExitFailure, Quoted(commandLine.output) + ": cannot be written");
-    }
+    int error = 0;
+    const WriteOutcome outcome = WriteListingFile(commandLine.output, error);
+    if (outcome == WriteOutcome::Written) return 0;
+    return Fail(ExitFailure, Quoted(commandLine.output) + ": " + WriteFailure(outcome, error));
   }
   if (!WriteListingTo(stdout)) return Fail(ExitFailure, "cannot write to standard output");
   return 0;
@@ -88,6 +99,10 @@ int main(int argc, char** argv) {
   if (commandLine.help) {
     std::fputs(Usage, stdout);
     return 0;
+  }
+  // Checked before anything is read: the listing would replace the image it lists.
+  if (commandLine.hasOutput && SameRegularFile(commandLine.file, commandLine.output)) {
+    return Fail(ExitFailure, Quoted(commandLine.output) + ": is the input file, not replaced");
   }
   const int32_t end = LoadFile(commandLine);
   if (end < 0) return ExitFailure;
