@@ -113,10 +113,7 @@ extern "C" void RemoveTemporaryAndEnd(int signal) {
   raise(signal);  // delivered with the program's own disposition once this handler returns
 }
 
-// Past the file-size limit the write then fails with EFBIG, which abandons the replacement.
-extern "C" void IgnoreFileSizeLimit(int) {}
-
-void Handle(int signal, void (*handler)(int), struct sigaction& saved) {
+void HandleUnlessIgnored(int signal, void (*handler)(int), struct sigaction& saved) {
   sigaction(signal, nullptr, &saved);
   // A signal that the program's starter chose to ignore stays ignored.
   if (saved.sa_handler == SIG_IGN) return;
@@ -128,9 +125,10 @@ void Handle(int signal, void (*handler)(int), struct sigaction& saved) {
 
 void WatchSignals() {
   for (std::size_t index = 0; index < EndingSignals.size(); ++index) {
-    Handle(EndingSignals[index], RemoveTemporaryAndEnd, SavedEnding[index]);
+    HandleUnlessIgnored(EndingSignals[index], RemoveTemporaryAndEnd, SavedEnding[index]);
   }
-  Handle(SIGXFSZ, IgnoreFileSizeLimit, SavedFileSizeLimit);
+  // Past the file-size limit a write then fails with EFBIG, which abandons the replacement.
+  HandleUnlessIgnored(SIGXFSZ, SIG_IGN, SavedFileSizeLimit);
 }
 
 void RestoreSignals() {
@@ -189,7 +187,10 @@ WriteOutcome Refuse(FileReplacement& replacement, WriteOutcome outcome, int erro
 // a killed process can stand in the way. It is armed for the signal handler at once.
 bool CreateTemporary(FileReplacement& replacement) {
   const std::string pattern = replacement.target + ".save-XXXXXX";
-  if (pattern.size() >= sizeof TemporaryForSignals) return false;
+  if (pattern.size() >= sizeof TemporaryForSignals) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
   return WithEndingSignalsHeld([&] {
     std::memcpy(TemporaryForSignals, pattern.c_str(), pattern.size() + 1);
     const int descriptor = mkostemp(TemporaryForSignals, O_CLOEXEC);
