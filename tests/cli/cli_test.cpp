@@ -396,7 +396,7 @@ TEST_F(CliTest, RefusedOpenAndRefusedWrite) {
   fs::permissions(secret, fs::perms::none);
   fs::create_directory(PathOf("closed"));
   const std::string unreachable = File("closed/prog.bin", Program);
-  fs::permissions(PathOf("closed"), fs::perms::owner_all);
+  fs::permissions(PathOf("closed"), fs::perms::none);
   for (const std::string& input : {secret, unreachable}) {
     const Outcome outcome = Run({input}, AsNobody());
     EXPECT_EQ(outcome.status, 1);
