@@ -42,12 +42,16 @@ void SaveListing() {
       SaveFileRequester("Please choose file to save", LastDirectory, SavePatterns, 0);
   if (chosen.empty()) return;
   const std::string path = WithSelectedExtension(chosen, SelectedPatternIndex());
-  switch (WriteListingFile(path)) {
+  int error = 0;
+  switch (WriteListingFile(path, error)) {
     case WriteOutcome::Written:
       LastDirectory = DirectoryOf(path);
       return;
     case WriteOutcome::CreateError:
       ShowMessage(SaveTitle, "Create error:" + path);
+      return;
+    case WriteOutcome::NotWritable:
+      ShowMessage(SaveTitle, "Write protected:" + path);
       return;
     case WriteOutcome::WriteError:
       ShowMessage(SaveTitle, "Write error:" + path);
