@@ -142,7 +142,7 @@ class Tracer {
   std::optional<uint32_t> DataWithin(uint32_t first, uint32_t behind) const;
 
   void Resolve();
-  void Keep(uint32_t address, uint32_t length, ByteRole head, ByteRole tail);
+  void SetRoles(uint32_t address, uint32_t length, ByteRole head, ByteRole tail);
 
   bool FindMoreEntries();
   uint32_t PaddingEnd(uint32_t address, uint32_t behind) const;
@@ -163,11 +163,12 @@ class Tracer {
   uint32_t stop_;
   AddressSet userData_;    // the user's byte and word marks
   AddressSet labels_;      // entries, and where jumps, calls and tables lead
-  AddressSet referenced_;  // what the code loads, stores or takes the address of
+  AddressSet referenced_;  // what LD rr,nn takes as a value: a table, a text, a routine
   AddressSet stored_;      // what the code stores into
   AddressSet probed_;      // unreached bytes already tried as a start of code
   std::vector<uint32_t> lengths_ = std::vector<uint32_t>(65536, 0);  // of decoded instructions
   std::vector<ByteRole> found_ = std::vector<ByteRole>(65536, ByteRole::Outside);  // found data
+  // What each address of the range is found to be; Outside while that is not known.
   std::vector<ByteRole> roles_ = std::vector<ByteRole>(65536, ByteRole::Outside);
   std::vector<Path> paths_;
   std::vector<uint16_t> absoluteJumps_;  // JP nn and CALL nn reached, to check for stores
@@ -293,8 +294,9 @@ void Tracer::NoteAddresses(const Item& item) {
 }
 
 const CallArguments* Tracer::ArgumentsOf(uint16_t routine) const {
-  const auto found = std::find_if(request_.arguments.rbegin(), request_.arguments.rend(),
-                                  [&](const CallArguments& rule) { return rule.target == routine; });
+  const auto forRoutine = [&](const CallArguments& rule) { return rule.target == routine; };
+  const auto found =
+      std::find_if(request_.arguments.rbegin(), request_.arguments.rend(), forRoutine);
   return found == request_.arguments.rend() ? nullptr : &*found;
 }
 
@@ -328,7 +330,7 @@ void Tracer::MarkArguments(uint32_t at, const CallArguments& rule) {
   }
 }
 
-void Tracer::Keep(uint32_t address, uint32_t length, ByteRole head, ByteRole tail) {
+void Tracer::SetRoles(uint32_t address, uint32_t length, ByteRole head, ByteRole tail) {
   roles_[address] = head;
   std::fill_n(roles_.begin() + address + 1, length - 1, tail);
 }
@@ -351,11 +353,11 @@ void Tracer::Resolve() {
                              static_cast<uint16_t>(address)});
         continue;
       }
-      Keep(kept, lengths_[kept], ByteRole::Outside, ByteRole::Outside);
+      SetRoles(kept, lengths_[kept], ByteRole::Outside, ByteRole::Outside);
       overlaps_.push_back({static_cast<uint16_t>(address), LostFlowKind::PathsOverlap,
                            static_cast<uint16_t>(kept)});
     }
-    Keep(address, length, ByteRole::Instruction, ByteRole::InInstruction);
+    SetRoles(address, length, ByteRole::Instruction, ByteRole::InInstruction);
     kept = address;
     coveredEnd = address + length;
   }
@@ -590,7 +592,8 @@ std::string LostFlowText(const LostFlow& lost) {
       return "flow lost: a path also starts an instruction at " + HexWord(lost.detail);
     case LostFlowKind::RunsIntoData: return "flow lost: runs into data at " + HexWord(lost.detail);
     case LostFlowKind::ReturnAddressRead:
-      return "flow lost: " + HexWord(lost.detail) + " reads its return address; arguments may follow";
+      return "flow lost: " + HexWord(lost.detail) +
+             " reads its return address; arguments may follow";
   }
   return {};
 }
