@@ -7,6 +7,7 @@
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
 #include "workspace/address_text.h"
+#include "workspace/argument_rule.h"
 
 const char* const Usage =
     "Usage: quorvane-cli [options] FILE\n"
@@ -91,48 +92,6 @@ const MarkOption* FindMarkOption(std::string_view option) {
   return nullptr;
 }
 
-struct ArgumentsName {
-  std::string_view name;
-  ArgumentKind kind;
-};
-
-constexpr std::array<ArgumentsName, 3> ArgumentsNames = {{
-    {"byte", ArgumentKind::Bytes},
-    {"word", ArgumentKind::Word},
-    {"string", ArgumentKind::String},
-}};
-
-// The most bytes:COUNT takes: more than any routine reads from behind its call.
-constexpr unsigned MostArgumentBytes = 256;
-
-std::optional<unsigned> ReadCount(std::string_view text) {
-  unsigned count = 0;
-  for (char digit : text) {
-    if (digit < '0' || digit > '9' || count > MostArgumentBytes) return std::nullopt;
-    count = count * 10 + static_cast<unsigned>(digit - '0');
-  }
-  if (text.empty() || count == 0 || count > MostArgumentBytes) return std::nullopt;
-  return count;
-}
-
-// "8:byte", "$0018:string", "$1234:bytes:3".
-std::optional<CallArguments> ReadCallArguments(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  const std::optional<uint16_t> routine = ReadAddress(text.substr(0, colon));
-  const std::string_view arguments = text.substr(colon + 1);
-  if (!routine) return std::nullopt;
-  if (arguments.starts_with("bytes:")) {
-    const std::optional<unsigned> count = ReadCount(arguments.substr(6));
-    if (!count) return std::nullopt;
-    return CallArguments{*routine, ArgumentKind::Bytes, static_cast<uint16_t>(*count)};
-  }
-  for (const ArgumentsName& entry : ArgumentsNames) {
-    if (entry.name == arguments) return CallArguments{*routine, entry.kind};
-  }
-  return std::nullopt;
-}
-
 // The options that only tell the trace something.
 bool NeedsTrace(std::string_view option) {
   return option == "--entry" || option == "--rst" || option == "--trace-report";
@@ -177,7 +136,7 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
     return entry.has_value();
   }
   if (option == "--rst") {
-    const std::optional<CallArguments> rule = ReadCallArguments(value);
+    const std::optional<CallArguments> rule = ParseArgumentRule(value);
     if (!rule) {
       error = "bad rule for --rst: '" + value +
               "' (N:byte, N:word, N:bytes:COUNT or N:string, COUNT 1 to 256)";

@@ -56,6 +56,7 @@ constexpr std::array ToolsMenu = {
     Separator,
     MenuItem{MenuTraceCode, "Trace code", "Ctrl+T"},
     MenuItem{MenuEntryPoint, "Entry point", "E"},
+    MenuItem{MenuCallArguments, "Call arguments..."},
 };
 
 struct Menu {
@@ -163,6 +164,7 @@ constexpr std::array Commands = {
     Command{MenuClearMarks, Run<ClearMarks>},
     Command{MenuTraceCode, Run<TraceListing>},
     Command{MenuEntryPoint, Run<AddEntryPoint>},
+    Command{MenuCallArguments, Run<EnterArgumentRule>},
 };
 
 LoopStep DispatchMenuCommand(int id) {

@@ -29,6 +29,7 @@ enum MenuId : int {
   MenuClearMarks = 106,
   MenuTraceCode = 120,
   MenuEntryPoint = 121,
+  MenuCallArguments = 122,
 };
 
 // The whole program: start-up, the event loop, leaving. Always 0.

@@ -17,6 +17,7 @@ void ClearMarks() {
   Image.ClearMarks();
   UserMarked.reset();
   EntryPoints.clear();
+  ArgumentRules.clear();
 }
 
 void SetLineComment(int index, std::string_view comment) {

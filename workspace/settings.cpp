@@ -3,6 +3,7 @@
 MemoryImage Image;
 AddressSet UserMarked;
 std::vector<uint16_t> EntryPoints;
+std::vector<CallArguments> ArgumentRules;
 LineFormat ListingFormat = FormatBytesAfterAddress;
 int32_t StartAddress = 0;
 int32_t LoadResult = LoadNone;
@@ -15,6 +16,7 @@ void ResetSettings(const std::string& currentDirectory) {
   Image.ClearMarks();
   UserMarked.reset();
   EntryPoints.clear();
+  ArgumentRules.clear();
   ListingFormat = FormatBytesAfterAddress;
   StartAddress = 0;
   LoadResult = LoadNone;

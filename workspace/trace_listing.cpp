@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/code_trace.h"
+#include "engine/decoder.h"
+#include "engine/hex_text.h"
 #include "platform/platform.h"
+#include "workspace/argument_rule.h"
 #include "workspace/line_address.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
@@ -27,12 +31,22 @@ void CommentLostFlow(const std::vector<LostFlow>& places) {
   }
 }
 
+// "$0018:" when the selected line is a RST or CALL, for the user to add what follows it.
+std::string ProposedRule() {
+  const int selected = ListingSelected();
+  if (selected < 0) return "";
+  const Item item = DecodeItem(Image, LineAddress(ListingLine(selected)));
+  const bool calls = item.flow() == FlowKind::Call || item.flow() == FlowKind::Restart;
+  return calls ? HexWord(*item.Target()) + ":" : "";
+}
+
 }  // namespace
 
 void TraceListing() {
   if (LoadResult < 0) return;  // as Disassemble: nothing read, nothing changes
   if (StartAddress < 0 || StartAddress >= LoadEnd) return RebuildListing();
-  const CodeTrace trace = TraceCode(Image, UserMarked, {StartAddress, LoadEnd, EntryPoints});
+  const CodeTrace trace =
+      TraceCode(Image, UserMarked, {StartAddress, LoadEnd, EntryPoints, ArgumentRules});
   ApplyTrace(trace, Image, UserMarked);
   RebuildListing();
   CommentLostFlow(trace.lostFlows);
@@ -45,4 +59,13 @@ void AddEntryPoint() {
   if (std::find(EntryPoints.begin(), EntryPoints.end(), address) == EntryPoints.end()) {
     EntryPoints.push_back(address);
   }
+}
+
+void EnterArgumentRule() {
+  const std::string answer =
+      InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string", ProposedRule());
+  if (answer.empty()) return;
+  const std::optional<CallArguments> rule = ParseArgumentRule(answer);
+  if (!rule) return ShowMessage("Call arguments", "Wrong rule!");
+  ArgumentRules.push_back(*rule);
 }

@@ -217,8 +217,8 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
 
   Press(Qt::Key_T, Qt::AltModifier);
   ASSERT_NE(OpenMenu(), nullptr);
-  // From the first item round to the last, Entry point, then up past Trace code.
-  for (int press = 0; press < 3; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Up);
+  // From the first item round to the last, then up past Entry point and Trace code.
+  for (int press = 0; press < 4; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Up);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
   RunLoopThenQuit();
   EXPECT_EQ(Image.marks[8], MarkCode);

@@ -91,6 +91,37 @@ helper: ld b,2
   EXPECT_EQ(LineAt(0x8000), "8000 LD A,$01");
 }
 
+// The ROM's restarts $08 and $18 read an error number and a text from behind the RST: the trace
+// says so at each RST, and once told, lists every byte as its source has it.
+TEST_F(TraceTest, CallArgumentsTellWhatFollowsARestart) {
+  const AssembledProgram rom = LoadTestProgram("rom.asm");
+  TraceListing();
+  const uint16_t printsText = rom.Label("start") + 6;  // RST $18 with "MINI ROM 1.0"
+  EXPECT_EQ(LineAt(printsText),
+            "0082 RST $18;flow lost: $0018 reads its return address; arguments may follow");
+  EXPECT_NE(ListedAsCode(ListingLines(), rom.origin, rom.End()), rom.code);
+
+  ListingSelect(IndexOfAddress(printsText));
+  ScriptAnswer("$0018:string");
+  EnterArgumentRule();
+  ScriptAnswer("8:bytes");
+  EnterArgumentRule();
+  ScriptAnswer("8:byte");
+  EnterArgumentRule();
+  ASSERT_EQ(Headless().boxes.size(), 3u);
+  EXPECT_EQ(Headless().boxes[0].title, "Call arguments");
+  EXPECT_EQ(Headless().boxes[0].proposed, "$0018:");
+  EXPECT_EQ(Headless().messages, (Messages{{"Call arguments", "Wrong rule!"}}));
+  EXPECT_EQ(ArgumentRules, (std::vector<CallArguments>{{0x18, ArgumentKind::String},
+                                                       {0x08, ArgumentKind::Bytes}}));
+  TraceListing();
+  EXPECT_EQ(ListedAsCode(ListingLines(), rom.origin, rom.End()), rom.code);
+  EXPECT_EQ(LineAt(printsText), "0082 RST $18");
+
+  ClearMarks();
+  EXPECT_TRUE(ArgumentRules.empty());
+}
+
 TEST_F(TraceTest, DoesNothingBeforeAFileIsLoaded) {
   ShowLines({"0000 NOP;note"}, 0);
   Image.marks[0] = MarkByte;
