@@ -7,14 +7,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct AssembledProgram {
@@ -58,18 +59,24 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// "0100:3E01\tLD A, 01", "010C:48656C6C\tDEFB of 6 bytes", "0110:6F00".
+inline bool IsHexDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char digit) {
+    return (digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F');
+  });
+}
+
+// "0100:3E01\tLD A, 01", "010C:48656C6C\tDEFB of 6 bytes", "0110:6F00", "0108:\t\tlabel tab".
 inline void ReadListing(const std::string& listing, AssembledProgram& program) {
-  static const std::regex pattern(R"(([0-9A-F]{4}):([0-9A-F]*)\t*(.*))");
   bool data = true;
   bool first = true;
   for (const std::string& line : Lines(listing)) {
-    std::smatch match;
-    if (!std::regex_match(line, match, pattern)) continue;
-    const uint32_t address = std::stoul(match[1].str(), nullptr, 16);
-    const std::string bytes = match[2].str();
-    const std::string statement = match[3].str();
-    if (bytes.empty()) continue;  // a label
+    if (line.size() < 5 || line[4] != ':' || !IsHexDigits(line.substr(0, 4))) continue;
+    const std::size_t tab = std::min(line.find('\t'), line.size());
+    const std::string bytes = line.substr(5, tab - 5);
+    const std::size_t statementStart = std::min(line.find_first_not_of('\t', tab), line.size());
+    const std::string statement = line.substr(statementStart);
+    if (bytes.empty() || !IsHexDigits(bytes)) continue;  // a label
+    const uint32_t address = std::stoul(line.substr(0, 4), nullptr, 16);
     const bool continued = statement.empty();
     if (!continued) data = statement.starts_with("DEF");
     if (first) program.origin = static_cast<uint16_t>(address);
@@ -88,11 +95,11 @@ inline void ReadListing(const std::string& listing, AssembledProgram& program) {
 
 // "cmd_list\tEQU 000B7H"
 inline void ReadLabels(const std::string& symbols, AssembledProgram& program) {
-  static const std::regex pattern(R"((\w+)\s+EQU\s+0*([0-9A-F]+)H\s*)");
   for (const std::string& line : Lines(symbols)) {
-    std::smatch match;
-    if (!std::regex_match(line, match, pattern)) continue;
-    program.labels[match[1].str()] = static_cast<uint16_t>(std::stoul(match[2].str(), nullptr, 16));
+    std::istringstream fields(line);
+    std::string name, equ, value;
+    if (!(fields >> name >> equ >> value) || equ != "EQU" || !value.ends_with('H')) continue;
+    program.labels[name] = static_cast<uint16_t>(std::stoul(value, nullptr, 16));
   }
 }
 
