@@ -32,6 +32,6 @@ constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;
 
 // The start values: a zeroed image with every address marked as code and no mark the user's,
-// no entry points nor argument rules, the layout with bytes after the address, and LastDirectory the given
-// directory, with a separator at its end.
+// no entry points nor argument rules, the layout with bytes after the address, and
+// LastDirectory the given directory, with a separator at its end.
 void ResetSettings(const std::string& currentDirectory);
