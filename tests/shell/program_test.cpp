@@ -155,6 +155,10 @@ TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
       {"0", 16, "16", 0, "", ""},
       {"0", 16, "65536", 0, "", ""},
       {"65536", 16, "65536", 0, "", ""},   // nothing stored: the range ends where it starts
+      // Past memory neither the start nor the end counts in 16 bits: that would list bytes
+      // that no load put there.
+      {"65551", 16, "65544", 0, "", ""},
+      {"70000", 16, "$FFF0", 16, "FFF0", "FFFF"},
       {"0", 16, "2147483648", 0, "", ""},  // wraps to a negative start
       {"$FFF0", 64, "$FFF0", 16, "FFF0", "FFFF"},
   };
