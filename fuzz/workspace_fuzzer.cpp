@@ -215,16 +215,17 @@ void ModelLoad(Session& session, const ImageFile& file) {
 }
 
 // Disassemble: unless the last load read nothing, the listing is made anew from the start
-// address up to where the loaded bytes end. Escape, when down, stops it after an item.
+// address up to where the loaded bytes end, as far as memory reaches. Escape, when down, stops
+// it after an item.
 void ModelRebuild(Session& session) {
   if (session.loadResult < 0) return;
   session.lines.clear();
   session.lineAddresses.clear();
   session.selected = -1;
-  if (session.start < 0 || session.start >= session.loadEnd) return;
+  if (session.start < 0 || session.start > 0xFFFF || session.start >= session.loadEnd) return;
   const reference::Memory memory{session.bytes.data(), session.marks.data()};
   reference::RunLister run(memory, static_cast<uint16_t>(session.start),
-                           static_cast<uint32_t>(session.loadEnd),
+                           static_cast<uint32_t>(std::min(session.loadEnd, 0x10000)),
                            ReferenceLayout(session.layout));
   while (!run.Done()) {
     session.lineAddresses.push_back(run.Next());
