@@ -62,17 +62,17 @@ class ComparingSink final : public LineSink {
   int lines_ = 0;
 };
 
-// Most runs are short, so that many inputs are tried a second; one in sixteen ends anywhere in
-// the 64 KiB behind the start, and one in sixteen goes on through $FFFF, which from a low start
-// is a run over all of memory.
+// Most runs are short, so that many inputs are tried a second; one in 32 ends anywhere in the
+// 64 KiB behind the start, and one in 32 goes on through $FFFF, which from a low start is a run
+// over all of memory.
 struct Range {
   int32_t end;    // as the engine takes it
   uint32_t stop;  // the first address behind the range
 };
 
 Range ChooseRange(int kind, uint16_t start, uint16_t length) {
-  if (kind == 15) return {RangeThroughTopOfMemory, 0x10000};
-  const auto end = static_cast<uint16_t>(start + (kind == 14 ? length : length % 4096));
+  if (kind == 31) return {RangeThroughTopOfMemory, 0x10000};
+  const auto end = static_cast<uint16_t>(start + (kind == 30 ? length : length % 4096));
   return {end, end};
 }
 
@@ -118,7 +118,7 @@ void MarkRanges(FuzzInput& input, MemoryImage& image) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const LayoutPair layout = Layouts[input.Byte() % 3];
-  const int rangeKind = input.Byte() % 16;
+  const int rangeKind = input.Byte() % 32;
   const uint16_t start = input.Word();
   const Range range = ChooseRange(rangeKind, start, input.Word());
   const int fillKind = input.Byte() % 4;
