@@ -8,7 +8,6 @@
 // of the fill; byte 11 how often an address gets a data mark at random; byte 12 how many mark
 // ranges follow (0 to 7), each its first address (two bytes), its length minus one and its
 // mark; the rest of the input is copied into memory from the start of the run.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -87,7 +86,9 @@ void FillMemory(MemoryImage& image, int kind, uint32_t seed) {
     const uint32_t number = numbers.Next();
     switch (kind) {
       case 1: byte = static_cast<uint8_t>(number >> 24); break;
-      case 2: byte = number % 8 < 4 ? PageBytes[number % 8] : static_cast<uint8_t>(number >> 24); break;
+      case 2:
+        byte = number % 8 < 4 ? PageBytes[number % 8] : static_cast<uint8_t>(number >> 24);
+        break;
       default: byte = number & 0x100 ? 0xDD : 0xFD; break;
     }
   }
@@ -103,13 +104,16 @@ void ScatterMarks(MemoryImage& image, uint8_t chance, uint32_t seed) {
   }
 }
 
+// A range may go on past $FFFF at $0000.
 void MarkRanges(FuzzInput& input, MemoryImage& image) {
   const int count = input.Byte() % 8;
   for (int range = 0; range < count; ++range) {
     const uint16_t first = input.Word();
     const uint8_t length = input.Byte();
-    const auto mark = static_cast<Mark>(input.Byte() % 3);
-    image.MarkRange(first, static_cast<uint16_t>(first + length), mark);
+    const uint8_t mark = input.Byte() % 3;
+    for (int offset = 0; offset <= length; ++offset) {
+      image.marks[static_cast<uint16_t>(first + offset)] = mark;
+    }
   }
 }
 

@@ -9,7 +9,7 @@
 //
 // Input: a sequence of commands, each a byte that chooses it (Command) and the bytes it reads.
 // Every run starts from a fresh session, so that a saved input replays alone.
-#include <sys/stat.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <array>
@@ -140,11 +140,11 @@ void CheckSession(const Session& session) {
 }
 
 // The box the command has just shown.
-void CheckLastBox(std::string_view kind, std::string_view prompt, std::string_view proposed) {
+const BoxRecord& CheckLastBox(std::string_view kind, std::string_view prompt) {
   const BoxRecord& box = Headless().boxes.back();
   Expect(box.kind == kind, "kind of box");
   Expect(box.prompt == prompt, "prompt or default path of the box");
-  if (kind == "input") Expect(box.proposed == proposed, "text proposed in the box");
+  return box;
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -182,14 +182,17 @@ ImageFile MakeImageFile(FuzzInput& input) {
   const int kind = input.Byte() % 8;
   if (kind == 6) return {FileKind::Missing, FolderText() + "missing.bin", {}};
   if (kind == 7) return {FileKind::Folder, FolderText() + "sub", {}};
-  ImageFile file{FileKind::Regular, FolderText() + "image.bin", std::vector<uint8_t>(ChooseSize(input))};
+  ImageFile file{FileKind::Regular, FolderText() + "image.bin", {}};
+  file.bytes.resize(ChooseSize(input));
   const std::span<const uint8_t> head = input.Take(input.Byte() % 64);
   FillNumbers numbers(input.Long());
   for (std::size_t index = 0; index < file.bytes.size(); ++index) {
-    file.bytes[index] = index < head.size() ? head[index] : static_cast<uint8_t>(numbers.Next() >> 24);
+    file.bytes[index] =
+        index < head.size() ? head[index] : static_cast<uint8_t>(numbers.Next() >> 24);
   }
   std::ofstream(file.path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+      .write(reinterpret_cast<const char*>(file.bytes.data()),
+             static_cast<std::streamsize>(file.bytes.size()));
   return file;
 }
 
@@ -242,7 +245,7 @@ void OpenCommand(FuzzInput& input, Session& session) {
   ScriptAnswer(cancelled ? "" : file.path);
   OpenImage();
   ++session.boxes;
-  CheckLastBox("open", session.lastDirectory, "");
+  CheckLastBox("open", session.lastDirectory);
   if (!cancelled) ModelLoad(session, file);
 }
 
@@ -266,7 +269,8 @@ void MarkCommand(FuzzInput& input, Session& session) {
   SelectLine(input, session);
   const uint8_t mark = input.Byte() % 3;
   MarkSelectedLine(mark);
-  if (session.selected >= 0) session.marks[session.lineAddresses[static_cast<std::size_t>(session.selected)]] = mark;
+  if (session.selected < 0) return;
+  session.marks[session.lineAddresses[static_cast<std::size_t>(session.selected)]] = mark;
 }
 
 // The comment is what follows the first ";" of the line; an empty answer changes nothing.
@@ -281,7 +285,7 @@ void CommentCommand(FuzzInput& input, Session& session) {
   std::string& line = session.lines[static_cast<std::size_t>(session.selected)];
   const std::size_t semicolon = line.find(';');
   const std::string comment = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);
-  CheckLastBox("input", "Make your comment:", comment);
+  Expect(CheckLastBox("input", "Make your comment:").proposed == comment, "comment proposed");
   if (!answer.empty()) line = line.substr(0, semicolon) + ";" + answer;
 }
 
@@ -303,7 +307,9 @@ std::string ReadFile(const std::string& path) {
 std::string SavedPath(std::string path, int patternIndex) {
   const std::string extension = patternIndex == 0 ? ".asm" : ".lst";
   std::string tail = path.substr(path.size() - std::min(path.size(), extension.size()));
-  for (char& character : tail) character = static_cast<char>(std::tolower(character));
+  for (char& character : tail) {
+    character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  }
   return tail == extension ? path : path + extension;
 }
 
@@ -319,7 +325,7 @@ void SaveCommand(FuzzInput& input, Session& session) {
   ScriptAnswer(typed, patternIndex);
   SaveListing();
   ++session.boxes;
-  CheckLastBox("save", session.lastDirectory, "");
+  CheckLastBox("save", session.lastDirectory);
   if (typed.empty()) return;
   const std::string path = SavedPath(typed, patternIndex);
   if (name.starts_with("no-such-folder/")) {
