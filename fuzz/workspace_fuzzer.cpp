@@ -169,12 +169,15 @@ struct ImageFile {
   std::vector<uint8_t> bytes;
 };
 
+// Mostly small files, whose listings are short, so that many sessions are tried a second; one
+// in four fills memory, or more than fills it.
 std::size_t ChooseSize(FuzzInput& input) {
-  switch (input.Byte() % 4) {
-    case 0: return input.Byte();
-    case 1: return input.Word();
-    case 2: return 0x10000 + input.Byte() * std::size_t{64};  // more than memory holds
-    default: return 0x10000 - input.Byte();
+  switch (input.Byte() % 8) {
+    case 4:
+    case 5: return input.Word() % 4096;
+    case 6: return 0x10000 - input.Byte();
+    case 7: return 0x10000 + input.Byte() * std::size_t{64};  // more than memory holds
+    default: return input.Byte();
   }
 }
 
