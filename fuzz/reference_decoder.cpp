@@ -1,6 +1,7 @@
 #include "fuzz/reference_decoder.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace reference {
 namespace {
@@ -26,7 +27,7 @@ class ItemReader {
 
   Decoded Decode() {
     std::string text = DecodeFromPrefixes();
-    return {text, fetched_};
+    return {std::move(text), fetched_};
   }
 
  private:
@@ -57,7 +58,10 @@ class ItemReader {
 
   static std::string ByteData(uint8_t byte) {
     std::string text = "DEFB " + HexByte(byte);
-    if (byte >= 32 && byte <= 127) text += ';' + std::string(1, static_cast<char>(byte));
+    if (byte >= 32 && byte <= 127) {
+      text += ';';
+      text += static_cast<char>(byte);
+    }
     return text;
   }
 
