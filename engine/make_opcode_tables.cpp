@@ -28,11 +28,9 @@ std::string TemplateInitializer(const ItemTemplate& text) {
     characters += std::to_string(static_cast<unsigned char>(character)) + ",";
   }
   char head[160];
-  std::snprintf(head, sizeof head,
-                "{%d,%s,{SlotOperand(%d),SlotOperand(%d)},{%d,%d},%d,SlotOperand(%d),{",
-                text.textLength, text.hasDisplacement ? "true" : "false",
-                Number(text.operands[0]), Number(text.operands[1]), text.slotAt[0],
-                text.slotAt[1], text.operandBytes, Number(text.fetchedOperand));
+  std::snprintf(head, sizeof head, "{%d,%s,%d,SlotOperand(%d),%d,%d,{", text.textLength,
+                text.hasDisplacement ? "true" : "false", text.displacementAt,
+                Number(text.fetchedOperand), text.fetchedAt, text.operandBytes);
   return head + characters + "}}";
 }
 

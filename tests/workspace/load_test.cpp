@@ -92,8 +92,8 @@ TEST_F(LoadTest, OpenRequesterStartsInLastDirectoryWithAllFiles) {
   const BoxRecord& box = Headless().boxes[0];
   EXPECT_EQ(box.kind, "open");
   EXPECT_EQ(box.title, "Please choose file to load");
-  EXPECT_EQ(box.prompt, "/roms/");
-  EXPECT_EQ(box.proposed, "All files (*.*)|*.*");
+  EXPECT_EQ(box.defaultPath, "/roms/");
+  EXPECT_EQ(box.patterns, "All files (*.*)|*.*");
   EXPECT_EQ(box.patternIndex, 0);
   EXPECT_EQ(LoadResult, 1);
 }

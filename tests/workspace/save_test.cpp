@@ -77,14 +77,14 @@ TEST_F(SaveTest, RequesterOffersBothKindsFromLastDirectory) {
   const BoxRecord& box = Headless().boxes[0];
   EXPECT_EQ(box.kind, "save");
   EXPECT_EQ(box.title, "Please choose file to save");
-  EXPECT_EQ(box.prompt, folder.string() + "/");
-  EXPECT_EQ(box.proposed, "Assembler file (*.asm)|*.asm|Listing (*.lst)|*.lst");
+  EXPECT_EQ(box.defaultPath, folder.string() + "/");
+  EXPECT_EQ(box.patterns, "Assembler file (*.asm)|*.asm|Listing (*.lst)|*.lst");
   EXPECT_EQ(box.patternIndex, 0);
 
   // Both requesters start where the last save went.
   ScriptAnswer("");
   OpenImage();
-  EXPECT_EQ(Headless().boxes.back().prompt, OutDirectory());
+  EXPECT_EQ(Headless().boxes.back().defaultPath, OutDirectory());
 }
 
 TEST_F(SaveTest, WritesUtf8WithoutByteOrderMarkAndCrLfAfterEveryLine) {
