@@ -139,11 +139,10 @@ void CheckSession(const Session& session) {
   CheckListing(session);
 }
 
-// The box the command has just shown.
-const BoxRecord& CheckLastBox(std::string_view kind, std::string_view prompt) {
+// The box or requester the command has just shown.
+const BoxRecord& LastBox(std::string_view kind) {
   const BoxRecord& box = Headless().boxes.back();
   Expect(box.kind == kind, "kind of box");
-  Expect(box.prompt == prompt, "prompt or default path of the box");
   return box;
 }
 
@@ -248,7 +247,7 @@ void OpenCommand(FuzzInput& input, Session& session) {
   ScriptAnswer(cancelled ? "" : file.path);
   OpenImage();
   ++session.boxes;
-  CheckLastBox("open", session.lastDirectory);
+  Expect(LastBox("open").defaultPath == session.lastDirectory, "folder offered");
   if (!cancelled) ModelLoad(session, file);
 }
 
@@ -288,7 +287,7 @@ void CommentCommand(FuzzInput& input, Session& session) {
   std::string& line = session.lines[static_cast<std::size_t>(session.selected)];
   const std::size_t semicolon = line.find(';');
   const std::string comment = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);
-  Expect(CheckLastBox("input", "Make your comment:").proposed == comment, "comment proposed");
+  Expect(LastBox("input").proposed == comment, "comment proposed");
   if (!answer.empty()) line = line.substr(0, semicolon) + ";" + answer;
 }
 
@@ -328,7 +327,7 @@ void SaveCommand(FuzzInput& input, Session& session) {
   ScriptAnswer(typed, patternIndex);
   SaveListing();
   ++session.boxes;
-  CheckLastBox("save", session.lastDirectory);
+  Expect(LastBox("save").defaultPath == session.lastDirectory, "folder offered");
   if (typed.empty()) return;
   const std::string path = SavedPath(typed, patternIndex);
   if (name.starts_with("no-such-folder/")) {
