@@ -1,11 +1,13 @@
 // quorvane-cli: lists a raw Z80 binary in batch, on the same engine as the desktop program,
-// and writes exactly the bytes that the desktop program's Save writes for that listing.
+// and writes exactly the bytes that the desktop program's Save writes for that listing; or
+// exports it as an assembler source.
 #include <cstdio>
 #include <string>
 
 #include "cli/command_line.h"
 #include "cli/line_writer.h"
 #include "engine/range_driver.h"
+#include "engine/source_export.h"
 #include "platform/platform.h"
 #include "workspace/image_file.h"
 
@@ -59,8 +61,23 @@ bool StreamListing(const CommandLine& commandLine, const MemoryImage& image, int
   return sink.Finish();
 }
 
-int WriteListing(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
-  const auto write = [&](std::FILE* file) { return StreamListing(commandLine, image, end, file); };
+// Each line of the source followed by CR LF, as the listing's lines are.
+bool StreamSource(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
+                  std::FILE* file) {
+  const ExportOptions options{*commandLine.exportDialect, commandLine.labels, nullptr};
+  bool written = true;
+  ExportSource(image, commandLine.start, end, options, [&](std::string_view line) {
+    written = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
+              std::fputs("\r\n", file) >= 0 && written;
+  });
+  return std::fflush(file) == 0 && written;
+}
+
+int WriteOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
+  const auto write = [&](std::FILE* file) {
+    if (commandLine.exportDialect) return StreamSource(commandLine, image, end, file);
+    return StreamListing(commandLine, image, end, file);
+  };
   if (!commandLine.hasOutput) {
     if (!write(stdout)) return Fail(ExitFailure, "cannot write to standard output");
     return 0;
@@ -92,5 +109,5 @@ int main(int argc, char** argv) {
   const int32_t end = LoadFile(commandLine, image);
   if (end < 0) return ExitFailure;
   for (const MarkRange& range : commandLine.marks) image.MarkRange(range.first, range.last, range.mark);
-  return WriteListing(commandLine, image, end);
+  return WriteOutput(commandLine, image, end);
 }
