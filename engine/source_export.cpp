@@ -124,10 +124,11 @@ std::string OperandText(const ExportContext& context, const Item& item, OperandI
     case OperandKind::Condition:
       return std::string(ConditionText(static_cast<Condition>(operand.value)));
     case OperandKind::Number:
-      if (item.operation()->flow == FlowKind::Restart) {
-        return AddressText(context, item, operand.value);
+      if (item.flow() != FlowKind::Restart) return std::to_string(operand.value);
+      if (const std::string label = context.labels.Reference(operand.value); !label.empty()) {
+        return label;
       }
-      return std::to_string(operand.value);
+      return std::string(HexByte(operand.value));
     case OperandKind::None: break;
   }
   return "";

@@ -53,6 +53,7 @@ SourceLabels::SourceLabels(const MemoryImage& image, int32_t start, int32_t end,
 std::string SourceLabels::Reference(uint16_t address) const {
   if (!InRange(address)) return "";
   const uint16_t start = itemStart_[address - first_];
+  if (!labelled_[start - first_]) return "";
   std::string name = LabelName(start);
   if (address != start) name += "+" + std::to_string(address - start);
   return name;

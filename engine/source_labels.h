@@ -31,7 +31,8 @@ class SourceLabels {
   SourceLabels(const MemoryImage& image, int32_t start, int32_t end, LabelChoice choice);
 
   bool HasLabel(uint16_t address) const { return InRange(address) && labelled_[address - first_]; }
-  // The label, with "+n" inside an item, for an address inside the range; empty outside it.
+  // The label, with "+n" inside an item, for an address that something in the range names;
+  // empty for any other, the addresses outside the range among them.
   std::string Reference(uint16_t address) const;
 
  private:
