@@ -7,9 +7,9 @@
 #include "cli/command_line.h"
 #include "cli/line_writer.h"
 #include "engine/range_driver.h"
-#include "engine/source_export.h"
 #include "platform/platform.h"
 #include "workspace/image_file.h"
+#include "workspace/source_file.h"
 
 namespace {
 
@@ -61,16 +61,10 @@ bool StreamListing(const CommandLine& commandLine, const MemoryImage& image, int
   return sink.Finish();
 }
 
-// Each line of the source followed by CR LF, as the listing's lines are.
 bool StreamSource(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
                   std::FILE* file) {
-  const ExportOptions options{*commandLine.exportDialect, commandLine.labels, nullptr};
-  bool written = true;
-  ExportSource(image, commandLine.start, end, options, [&](std::string_view line) {
-    written = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-              std::fputs("\r\n", file) >= 0 && written;
-  });
-  return std::fflush(file) == 0 && written;
+  return WriteSource(file, image, commandLine.start, end,
+                     {*commandLine.exportDialect, commandLine.labels, nullptr});
 }
 
 int WriteOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
