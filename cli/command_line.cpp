@@ -61,9 +61,14 @@ constexpr std::array<MarkOption, 3> MarkOptions = {{
     {"--code", MarkCode},
 }};
 
+// The desktop entry reads a lone "$" or "#" as 0; here an address needs a digit.
+bool HasDigits(std::string_view text) {
+  return !text.empty() && !(text.size() == 1 && (text[0] == '$' || text[0] == '#'));
+}
+
 std::optional<uint16_t> ReadAddress(std::string_view text) {
   const std::optional<AddressValue> value = ParseAddressText(text);
-  if (!value || value->above16Bits || text.empty()) return std::nullopt;
+  if (!value || value->above16Bits || !HasDigits(text)) return std::nullopt;
   return static_cast<uint16_t>(value->wrapped);
 }
 
@@ -135,6 +140,10 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
     return labels.has_value();
   }
   if (option == "-o" || option == "--output") {
+    if (value.empty()) {
+      error = "empty file name given for " + std::string(option);
+      return false;
+    }
     commandLine.hasOutput = true;
     commandLine.output = value;
     return true;
@@ -173,10 +182,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
       error = "unknown option '" + argument + "'";
       return false;
     }
+    if (equals != std::string::npos && !option.starts_with("--")) {
+      error = "unknown option '" + argument + "' (a short option takes its value as the next "
+              "argument)";
+      return false;
+    }
     std::string value;
-    if (equals != std::string::npos && option.starts_with("--")) {
+    if (equals != std::string::npos) {
       value = argument.substr(equals + 1);
-    } else if (equals == std::string::npos && index + 1 < arguments.size()) {
+    } else if (index + 1 < arguments.size()) {
       value = arguments[++index];
     } else {
       error = "option '" + option + "' needs a value";
@@ -195,6 +209,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
   }
   if (files.size() != 1) {
     error = files.empty() ? "no input file given" : "more than one input file given";
+    return false;
+  }
+  if (files.front().empty()) {
+    error = "empty file name given for FILE";
     return false;
   }
   commandLine.file = files.front();

@@ -22,7 +22,6 @@ void StreamLineSink::AddLine(std::size_t length) {
 
 bool StreamLineSink::Finish() {
   Flush();
-  if (std::fflush(file_) != 0) failed_ = true;
   return !failed_;
 }
 
@@ -33,5 +32,5 @@ void StreamLineSink::Flush() {
 
 void StreamLineSink::Write(const char* bytes, std::size_t count) {
   if (count == 0 || failed_) return;
-  if (std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+  if (!write_(std::string_view(bytes, count))) failed_ = true;
 }

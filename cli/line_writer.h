@@ -2,14 +2,16 @@
 // fixed size, so that memory stays flat however long the listing.
 #pragma once
 
-#include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/range_driver.h"
 
 class StreamLineSink final : public LineSink {
  public:
-  explicit StreamLineSink(std::FILE* file) : file_(file) {}
+  // write takes the bytes of whole lines, a buffer at a time, and says whether all went out.
+  explicit StreamLineSink(std::function<bool(std::string_view)> write) : write_(std::move(write)) {}
   char* LineSpace(std::size_t room) override;
   void AddLine(std::size_t length) override;
   // Writes what the buffer holds; false when any write of the listing failed.
@@ -22,7 +24,7 @@ class StreamLineSink final : public LineSink {
   void Flush();
   void Write(const char* bytes, std::size_t count);
 
-  std::FILE* file_;
+  std::function<bool(std::string_view)> write_;
   std::size_t used_ = 0;
   bool failed_ = false;
   // A line longer than the buffer (a long chain of prefixes shown byte by byte) is laid out here.

@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::string_view BitNumber[8] = {"0", "1", "2", "3", "4", "5", "6", "7"};
 
+}  // namespace
+
 std::string DescribeCBPage(uint8_t opcode, IndexPrefix mode) {
   const bool indexed = mode != IndexNone;
   const OpcodeFields f = SplitOpcode(opcode);
@@ -25,15 +27,4 @@ std::string DescribeCBPage(uint8_t opcode, IndexPrefix mode) {
     case 2: return JoinText({"RES ", BitNumber[f.y], ",", operand, copySeparator, copy});
     default: return JoinText({"SET ", BitNumber[f.y], ",", operand, copySeparator, copy});
   }
-}
-
-}  // namespace
-
-const OpcodeRow& CBPageRow(IndexPrefix mode) {
-  static const std::array<OpcodeRow, 3> rows = {
-      MakeOpcodeRow(DescribeCBPage, IndexNone),
-      MakeOpcodeRow(DescribeCBPage, IndexIX),
-      MakeOpcodeRow(DescribeCBPage, IndexIY),
-  };
-  return rows[IndexRow(mode)];
 }

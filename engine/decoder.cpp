@@ -63,14 +63,14 @@ void Decoder::FetchOperand(Item& item) {
   const ItemTemplate& text = item.entry->text;
   const uint8_t low = image_.bytes[state_.Pc];
   const uint8_t high = image_.bytes[static_cast<uint16_t>(state_.Pc + 1)];
-  const auto word = static_cast<uint16_t>(low | high << 8);
-  const auto relativeTarget = static_cast<uint16_t>(state_.Pc + 1 + SignExtend(low));
-  switch (text.fetchedOperand) {
-    case SlotOperand::Word: item.operand = word; break;
-    case SlotOperand::RelativeTarget: item.operand = relativeTarget; break;
-    case SlotOperand::Byte: item.operand = low; break;
-    default: break;
-  }
+  const uint16_t byKind[] = {
+      0,                                                            // None
+      0,                                                            // Displacement
+      low,                                                          // Byte
+      static_cast<uint16_t>(low | high << 8),                       // Word
+      static_cast<uint16_t>(state_.Pc + 1 + SignExtend(low)),       // RelativeTarget
+  };
+  item.operand = byKind[static_cast<int>(text.fetchedOperand)];
   state_.Pc = static_cast<uint16_t>(state_.Pc + text.operandBytes);
 }
 

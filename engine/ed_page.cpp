@@ -58,6 +58,8 @@ std::string DescribeGroup2(const OpcodeFields& f) {
   return isBlockInstruction ? std::string(BlockInstructions[f.z << 2 | (f.y & 3)]) : "NOP";
 }
 
+}  // namespace
+
 std::string DescribeEDPage(uint8_t opcode, IndexPrefix) {
   const OpcodeFields f = SplitOpcode(opcode);
   switch (f.x) {
@@ -65,11 +67,4 @@ std::string DescribeEDPage(uint8_t opcode, IndexPrefix) {
     case 2: return DescribeGroup2(f);
     default: return "NOP";
   }
-}
-
-}  // namespace
-
-const OpcodeRow& EDPageRow() {
-  static const OpcodeRow row = MakeOpcodeRow(DescribeEDPage, IndexNone);
-  return row;
 }

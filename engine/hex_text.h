@@ -12,9 +12,10 @@ namespace hex_text_detail {
 constexpr char UpperHexDigit[] = "0123456789ABCDEF";
 
 // "$3E " for every byte value: its first three characters are the operand form, its last three
-// the form the byte columns show.
-constexpr std::array<char, 4 * 256> HexByteTable = [] {
-  std::array<char, 4 * 256> table{};
+// the form the byte columns show. One more character behind the last entry lets every entry's
+// last three be read as four.
+constexpr std::array<char, 4 * 256 + 1> HexByteTable = [] {
+  std::array<char, 4 * 256 + 1> table{};
   for (int value = 0; value < 256; ++value) {
     table[4 * value] = '$';
     table[4 * value + 1] = UpperHexDigit[value >> 4];

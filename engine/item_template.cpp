@@ -32,19 +32,19 @@ std::string JoinText(std::initializer_list<std::string_view> parts) {
 
 ItemTemplate MakeItemTemplate(std::string_view textWithSlots) {
   ItemTemplate item;
-  std::size_t slots = 0;
   for (char character : textWithSlots) {
     const SlotOperand operand = SlotAt(character);
     if (operand == SlotOperand::None) {
       if (item.textLength < MaxTemplateText) item.text[item.textLength++] = character;
-      continue;
+    } else if (operand == SlotOperand::Displacement) {
+      item.hasDisplacement = true;
+      item.displacementAt = item.textLength;
+    } else if (item.textLength <= MaxSlotColumn) {
+      item.fetchedOperand = operand;
+      item.fetchedAt = item.textLength;
+      item.operandBytes = static_cast<uint8_t>(OperandBytes(operand));
     }
-    if (slots == item.operands.size() || item.textLength > MaxSlotColumn) continue;
-    item.slotAt[slots] = item.textLength;
-    item.operands[slots++] = operand;
-    if (operand == SlotOperand::Displacement) item.hasDisplacement = true;
-    if (operand != SlotOperand::Displacement) item.fetchedOperand = operand;
-    item.operandBytes += OperandBytes(operand);
   }
+  if (item.fetchedOperand == SlotOperand::None) item.fetchedAt = item.textLength;
   return item;
 }

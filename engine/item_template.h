@@ -26,14 +26,17 @@ inline constexpr std::string_view RelativeTargetSlot = "\x04";
 constexpr std::size_t MaxTemplateText = 32;
 constexpr std::size_t MaxSlotColumn = 16;
 
+// An instruction has at most two operands that come from its bytes: the index displacement,
+// and behind it a byte or word.
 struct ItemTemplate {
   uint8_t textLength = 0;  // characters of text, the slots not counted
   bool hasDisplacement = false;
-  std::array<SlotOperand, 2> operands{SlotOperand::None, SlotOperand::None};
-  std::array<uint8_t, 2> slotAt{};  // where in text each operand goes, in fetch order
-  uint8_t operandBytes = 0;         // fetched for the slots, the displacement not counted
-  // The slot that those bytes fill, None when there are none: an item has at most one.
+  uint8_t displacementAt = 0;  // where in text the displacement goes
+  // The operand that the bytes behind the opcode (and displacement) give, and where in text
+  // it goes: at the end of the text, adding nothing, when there is none.
   SlotOperand fetchedOperand = SlotOperand::None;
+  uint8_t fetchedAt = 0;
+  uint8_t operandBytes = 0;  // fetched for fetchedOperand
   // The text without its slots, zero-filled behind it: each part of it is copied as a block of
   // MaxTemplateText characters, wherever that part starts.
   std::array<char, MaxSlotColumn + MaxTemplateText> text{};
@@ -41,6 +44,6 @@ struct ItemTemplate {
 
 // Joins the parts of a text, with nothing between them.
 std::string JoinText(std::initializer_list<std::string_view> parts);
-// A text with at most two slots, MaxTemplateText characters at most without them; the opcode
-// pages' texts all fit, which the page sweeps of the tests show.
+// A text with at most a displacement slot and a slot behind it, MaxTemplateText characters at
+// most without them; the opcode pages' texts all fit, which the page sweeps of the tests show.
 ItemTemplate MakeItemTemplate(std::string_view textWithSlots);

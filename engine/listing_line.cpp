@@ -3,65 +3,73 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <string>
 
 #include "engine/hex_text.h"
-#include "engine/name_tables.h"
 
 namespace {
 
 constexpr std::size_t LineSurplus = 128;
 
-// "+$05" or "-3" for every displacement byte, in a block of fixed size.
+constexpr char HexDigit(int value) { return "0123456789ABCDEF"[value]; }
+
+// "+$05" or "-3" (signed decimal, down to -128) for every displacement byte, in a block of
+// fixed size.
 struct DisplacementEntry {
   std::array<char, 4> text;
   uint8_t length;
 };
 
-const std::array<DisplacementEntry, 256>& DisplacementTexts() {
-  static const std::array<DisplacementEntry, 256> table = [] {
-    std::array<DisplacementEntry, 256> entries{};
-    for (int value = 0; value < 256; ++value) {
-      const std::string text = DisplacementText(static_cast<uint8_t>(value));
-      std::copy(text.begin(), text.end(), entries[value].text.begin());
-      entries[value].length = static_cast<uint8_t>(text.size());
+constexpr std::array<DisplacementEntry, 256> DisplacementTexts = [] {
+  std::array<DisplacementEntry, 256> entries{};
+  for (int value = 0; value < 256; ++value) {
+    DisplacementEntry& entry = entries[value];
+    if (value < 0x80) {
+      entry = {{'+', '$', HexDigit(value >> 4), HexDigit(value & 15)}, 4};
+    } else if (256 - value >= 100) {
+      entry = {{'-', '1', static_cast<char>('0' + (256 - value) / 10 % 10),
+                static_cast<char>('0' + (256 - value) % 10)}, 4};
+    } else if (256 - value >= 10) {
+      entry = {{'-', static_cast<char>('0' + (256 - value) / 10),
+                static_cast<char>('0' + (256 - value) % 10)}, 3};
+    } else {
+      entry = {{'-', static_cast<char>('0' + (256 - value))}, 2};
     }
-    return entries;
-  }();
-  return table;
-}
-
-char* PutOperand(char* out, SlotOperand slot, const Item& item) {
-  switch (slot) {
-    case SlotOperand::Displacement: {
-      const DisplacementEntry& entry = DisplacementTexts()[item.displacement];
-      std::memcpy(out, entry.text.data(), entry.text.size());
-      return out + entry.length;
-    }
-    case SlotOperand::Byte:
-      std::memcpy(out, HexByteEntry(static_cast<uint8_t>(item.operand)), 3);
-      return out + 3;
-    case SlotOperand::Word:
-    case SlotOperand::RelativeTarget: return PutHexWord(out, item.operand);
-    case SlotOperand::None: break;
   }
-  return out;
+  return entries;
+}();
+
+char* PutDisplacement(char* out, uint8_t displacement) {
+  const DisplacementEntry& entry = DisplacementTexts[displacement];
+  std::memcpy(out, entry.text.data(), entry.text.size());
+  return out + entry.length;
 }
 
-// Every part of the text goes as one block of MaxTemplateText characters, whatever its length:
-// the next part or the line's end lands on the surplus.
+// "$3E" or "$1234", written without a branch on which it is: whether an operand follows the
+// opcode, and of which kind, cannot be predicted in unknown code. Five characters are always
+// written; the text behind the operand is copied over those that do not belong to it.
+char* PutFetchedOperand(char* out, SlotOperand kind, uint16_t operand) {
+  constexpr uint8_t Width[] = {0, 0, 3, 5, 5};  // by SlotOperand
+  const bool oneByte = kind == SlotOperand::Byte;
+  out[0] = '$';
+  PutHexPair(out + 1, static_cast<uint8_t>(oneByte ? operand : operand >> 8));
+  PutHexPair(out + 3, static_cast<uint8_t>(operand));
+  return out + Width[static_cast<int>(kind)];
+}
+
+// The text is copied in blocks of MaxTemplateText characters around the operands: the next
+// part or the line's end lands on the surplus.
 char* PutTemplate(char* out, const Item& item) {
   const ItemTemplate& text = item.entry->text;
   std::size_t copied = 0;
   std::memcpy(out, text.text.data(), MaxTemplateText);
-  for (std::size_t slot = 0; slot < text.operands.size(); ++slot) {
-    if (text.operands[slot] == SlotOperand::None) break;
-    out += text.slotAt[slot] - copied;
-    copied = text.slotAt[slot];
-    out = PutOperand(out, text.operands[slot], item);
+  if (text.hasDisplacement) {
+    out = PutDisplacement(out + text.displacementAt, item.displacement);
+    copied = text.displacementAt;
     std::memcpy(out, text.text.data() + copied, MaxTemplateText);
   }
-  return out + (text.textLength - copied);
+  out = PutFetchedOperand(out + (text.fetchedAt - copied), text.fetchedOperand, item.operand);
+  std::memcpy(out, text.text.data() + text.fetchedAt, MaxTemplateText);
+  return out + (text.textLength - text.fetchedAt);
 }
 
 // "DEFB $41;A": a printable byte, $7F included, is shown behind a ";".
@@ -79,10 +87,11 @@ char* PutWordData(char* out, uint16_t word) {
   return PutHexWord(out + 5, word);
 }
 
-// "01 34 12 ": count bytes from address on, each with a blank behind it.
+// "01 34 12 ": count bytes from address on, each with a blank behind it. Each byte is written
+// as four characters, the fourth covered by the next byte or by what follows the bytes.
 char* PutBytes(char* out, const MemoryImage& image, uint16_t address, uint32_t count) {
   for (uint32_t index = 0; index < count; ++index, out += 3) {
-    std::memcpy(out, HexByteEntry(image.bytes[address++]) + 1, 3);
+    std::memcpy(out, HexByteEntry(image.bytes[address++]) + 1, 4);
   }
   return out;
 }
@@ -128,7 +137,7 @@ char* WriteItemText(char* out, const Item& item) {
 
 char* WriteListingLine(char* out, const Item& item, LineFormat format, const MemoryImage& image) {
   PutHexPair(out, static_cast<uint8_t>(item.address >> 8));
-  std::memcpy(out + 2, HexByteEntry(static_cast<uint8_t>(item.address)) + 1, 3);
+  std::memcpy(out + 2, HexByteEntry(static_cast<uint8_t>(item.address)) + 1, 4);
   char* text = out + 5;
   if (format == FormatBytesAfterAddress) text = PutByteField(text, item, image);
   char* end = WriteItemText(text, item);

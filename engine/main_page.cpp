@@ -109,6 +109,8 @@ std::string DescribeGroup3(const OpcodeFields& f, IndexPrefix mode) {
   }
 }
 
+}  // namespace
+
 std::string DescribeMainPage(uint8_t opcode, IndexPrefix mode) {
   const OpcodeFields fields = SplitOpcode(opcode);
   switch (fields.x) {
@@ -117,15 +119,4 @@ std::string DescribeMainPage(uint8_t opcode, IndexPrefix mode) {
     case 2: return DescribeGroup2(fields, mode);
     default: return DescribeGroup3(fields, mode);
   }
-}
-
-}  // namespace
-
-const OpcodeRow& MainPageRow(IndexPrefix mode) {
-  static const std::array<OpcodeRow, 3> rows = {
-      MakeOpcodeRow(DescribeMainPage, IndexNone),
-      MakeOpcodeRow(DescribeMainPage, IndexIX),
-      MakeOpcodeRow(DescribeMainPage, IndexIY),
-  };
-  return rows[IndexRow(mode)];
 }

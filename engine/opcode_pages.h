@@ -1,6 +1,8 @@
 // The three opcode pages of the Z80: the main page (with the DD/FD index forms), the CB page
 // and the ED page. Each row holds, for every opcode, the listing text with its operand slots
-// and the operation as data; the rows are made on first use.
+// and the operation as data. The rows are generated while the program is built, from the
+// descriptions below (make_opcode_tables.cpp), so they are constant data: nothing is made at
+// start-up.
 #pragma once
 
 #include <array>
@@ -18,7 +20,7 @@ struct OpcodeEntry {
 
 using OpcodeRow = std::array<OpcodeEntry, 256>;
 
-// Every row of the three pages, by index mode where a prefix changes them; made on first use.
+// Every row of the three pages, by index mode where a prefix changes them.
 struct OpcodePages {
   std::array<const OpcodeRow*, 4> main;  // by IndexPrefix: IndexNone, -, IndexIX, IndexIY
   std::array<const OpcodeRow*, 4> cb;
@@ -33,6 +35,11 @@ const OpcodeRow& MainPageRow(IndexPrefix mode);
 const OpcodeRow& CBPageRow(IndexPrefix mode);
 // The ED page, which no index prefix reaches into.
 const OpcodeRow& EDPageRow();
+
+// The listing text, with slots, of each opcode of a page under an index mode.
+std::string DescribeMainPage(uint8_t opcode, IndexPrefix mode);
+std::string DescribeCBPage(uint8_t opcode, IndexPrefix mode);
+std::string DescribeEDPage(uint8_t opcode, IndexPrefix mode);
 
 using DescribeOpcode = std::string (*)(uint8_t opcode, IndexPrefix mode);
 OpcodeRow MakeOpcodeRow(DescribeOpcode describe, IndexPrefix mode);

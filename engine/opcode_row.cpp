@@ -8,13 +8,3 @@ OpcodeRow MakeOpcodeRow(DescribeOpcode describe, IndexPrefix mode) {
   }
   return row;
 }
-
-const OpcodePages& Pages() {
-  static const OpcodePages pages = {
-      {&MainPageRow(IndexNone), &MainPageRow(IndexNone), &MainPageRow(IndexIX),
-       &MainPageRow(IndexIY)},
-      {&CBPageRow(IndexNone), &CBPageRow(IndexNone), &CBPageRow(IndexIX), &CBPageRow(IndexIY)},
-      &EDPageRow(),
-  };
-  return pages;
-}

@@ -187,9 +187,10 @@ void EmitWrappingJump(const ExportContext& context, const Item& item, uint32_t a
 }
 
 // "DD prefix ignored" for one byte, "prefixes ignored" for a chain.
-std::string IgnoredPrefixComment(const ExportContext& context, const Item& item, uint32_t ignored) {
+std::string_view IgnoredPrefixComment(const ExportContext& context, const Item& item,
+                                      uint32_t ignored) {
   if (ignored > 1) return "prefixes ignored";
-  return std::string(HexByte(context.image.bytes[item.address]).substr(1)) + " prefix ignored";
+  return context.image.bytes[item.address] == 0xDD ? "DD prefix ignored" : "FD prefix ignored";
 }
 
 // RST names a label that the source defines only further down.
@@ -220,7 +221,8 @@ void ExportItem(const ExportContext& context, const Item& item) {
   }
   const uint32_t ignored = IgnoredPrefixes(item);
   if (ignored > 0) {
-    EmitBytes(context, item.address, ignored, IgnoredPrefixComment(context, item, ignored));
+    EmitBytes(context, item.address, ignored,
+              std::string(IgnoredPrefixComment(context, item, ignored)));
   }
   const uint32_t address = item.address + ignored;
   const std::string text = StatementText(context, item);

@@ -4,9 +4,12 @@
 
 #include "platform/platform.h"
 
+namespace {
+
 // Lines go out in large pieces: a whole 64 KiB image lists to megabytes, in tens of thousands
 // of lines.
-bool WriteListingTo(std::FILE* file) {
+template <typename Sink>
+bool WriteListingPieces(Sink sink) {
   constexpr std::size_t PieceSize = 1 << 16;
   std::string piece;
   piece.reserve(2 * PieceSize);
@@ -14,10 +17,22 @@ bool WriteListingTo(std::FILE* file) {
     piece += ListingLine(index);
     piece += "\r\n";
     if (piece.size() < PieceSize && index + 1 < ListingCount()) continue;
-    if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) return false;
+    if (!sink(std::string_view(piece))) return false;
     piece.clear();
   }
-  return std::fflush(file) == 0;
+  return true;
 }
 
-WriteOutcome WriteListingFile(std::string_view path) { return WriteFileWith(path, WriteListingTo); }
+}  // namespace
+
+bool WriteListingTo(std::FILE* file) {
+  const bool written = WriteListingPieces([file](std::string_view piece) {
+    return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+  });
+  return written && std::fflush(file) == 0;
+}
+
+WriteOutcome WriteListingFile(std::string_view path, int& error) {
+  return ReplaceFileWith(path, [](const ByteWriter& write) { return WriteListingPieces(write); },
+                         error);
+}

@@ -111,24 +111,89 @@ std::string SaveFileRequester(std::string_view title, std::string_view defaultPa
 int SelectedPatternIndex();
 
 // ---- Files (files.cpp, the same on every platform) -------------------------------------------
+// Paths are the bytes the file system knows, which need not be valid UTF-8.
 
-constexpr int32_t FileSizeMissing = -1;  // an empty name, or no such file
-constexpr int32_t FileSizeFolder = -2;
+enum class ReadOutcome {
+  Read,
+  Missing,   // an empty name, or no such file
+  Folder,
+  Refused,   // no permission to open the file or to reach it
+  NotAFile,  // a socket, or anything else that cannot be read as bytes
+  TimedOut,  // a pipe or device gave nothing within the wait allowed
+  Failed,    // any other error; error says which
+};
 
-// The size in bytes (capped at the largest 32-bit value), FileSizeMissing or FileSizeFolder.
-int32_t FileSizeQuery(std::string_view path);
-// Reads at most maxBytes from the start of the file into bytes; false when it cannot be opened
-// or read.
-bool ReadFileStart(std::string_view path, std::size_t maxBytes, std::vector<uint8_t>& bytes);
+struct FileStart {
+  ReadOutcome outcome = ReadOutcome::Failed;
+  int error = 0;               // the system's error number, when one was met
+  std::vector<uint8_t> bytes;  // the first bytes, at most as many as asked for
+  // A file's whole size. A pipe or device has no size: its bytes are read to its end, but no
+  // further than one byte more than asked for, and size counts what it gave.
+  uint64_t size = 0;
+  bool stream = false;  // a pipe or a device
+};
 
-enum class WriteOutcome { Written, CreateError, WriteError };
-// Writes a file through write, which puts the whole content into the stream it is given and
-// says whether every write succeeded. A file is written beside its target and renamed into
-// place only when all of it was written, so a failure leaves an existing file of that name as
-// it was; a device or pipe is written through.
-WriteOutcome WriteFileWith(std::string_view path, const std::function<bool(std::FILE*)>& write);
+constexpr int WaitWithoutLimit = -1;
+
+// Reads at most maxBytes from the start of the file. A pipe or device that stays silent for
+// quietLimitMs milliseconds gives TimedOut; with WaitWithoutLimit it is waited for as a Unix
+// tool waits. An empty regular file is not even opened.
+FileStart ReadFileStart(std::string_view path, std::size_t maxBytes, int quietLimitMs);
+
+// Whether both paths name the same existing regular file (through links, too).
+bool SameRegularFile(std::string_view first, std::string_view second);
+
+// The system's text for an error number, starting in lower case ("permission denied").
+std::string ErrorText(int error);
+
+// Replacing a file as editors do. A symbolic link is followed and its target replaced. The new
+// content goes to a temporary file beside the target, renamed over it once complete, so that a
+// failure leaves the old file as it was; the replaced file's mode, and its owner where the
+// program may set it, are kept. A file that the user may not write is not replaced. Where a
+// temporary file cannot serve - the folder refuses one, the file has other hard links, or its
+// owner cannot be kept - the file is written in place, which is not atomic. A device or a pipe
+// is written through. While a temporary file exists, SIGHUP, SIGINT, SIGQUIT and SIGTERM remove
+// it before they end the process, and a write past the file-size limit fails instead of ending
+// it (SIGXFSZ).
+enum class WriteOutcome {
+  Written,
+  CreateError,  // no file can be made at the path: no such folder, a folder, ...
+  NotWritable,  // an existing file that the user may not write
+  WriteError,
+};
+
+enum class ReplaceMethod { Temporary, InPlace, Through };
+
+struct FileReplacement {
+  ReplaceMethod method = ReplaceMethod::Temporary;
+  int descriptor = -1;
+  std::string target;     // the file replaced, links followed
+  std::string temporary;  // ReplaceMethod::Temporary only
+  unsigned mode = 0;      // the mode the finished file gets
+  bool emptied = false;   // InPlace: the old content has been cut off
+  int error = 0;          // the system's error number of a failure
+};
+
+// On success the replacement is open for WriteReplacement, and must end in FinishReplacing or
+// AbandonReplacing; on failure nothing needs ending.
+WriteOutcome BeginReplacing(std::string_view path, FileReplacement& replacement);
+// False (with replacement.error set) when not all of the bytes could be written.
+bool WriteReplacement(FileReplacement& replacement, std::string_view bytes);
+// Puts the written content in place of the old.
+WriteOutcome FinishReplacing(FileReplacement& replacement);
+// Leaves an existing file as it was, where the method allows: the temporary file is removed.
+void AbandonReplacing(FileReplacement& replacement);
+
+// Takes bytes to write; false when not all of them could be written.
+using ByteWriter = std::function<bool(std::string_view bytes)>;
+// Replaces the file at path with what write puts through the writer it is given: finished when
+// write returns true, abandoned (the old file left as it was) when it returns false. error gets
+// the system's error number of a failure.
+WriteOutcome ReplaceFileWith(std::string_view path,
+                             const std::function<bool(const ByteWriter& write)>& write, int& error);
+
 // Writes every line of the listing, each followed by CR LF, UTF-8 without a byte-order mark,
-// through WriteFileWith.
-WriteOutcome WriteListingFile(std::string_view path);
+// replacing the file at path; error gets the system's error number of a failure.
+WriteOutcome WriteListingFile(std::string_view path, int& error);
 // The same bytes into an open stream (standard output); false when a write fails.
 bool WriteListingTo(std::FILE* file);

@@ -43,15 +43,22 @@ void ExportSourceFile() {
   const SourceKind& kind = SelectedKind();
   const std::string path = WithExtension(chosen, kind.extension);
   const ExportOptions options{kind.dialect, LabelChoice::Code, &Comments};
-  const auto write = [&](std::FILE* file) {
-    return WriteSource(file, Image, StartAddress, LoadEnd, options);
-  };
-  switch (WriteFileWith(path, write)) {
+  int error = 0;
+  const WriteOutcome outcome = ReplaceFileWith(
+      path,
+      [&](const ByteWriter& write) {
+        return WriteSource(write, Image, StartAddress, LoadEnd, options);
+      },
+      error);
+  switch (outcome) {
     case WriteOutcome::Written:
       LastDirectory = DirectoryOf(path);
       return;
     case WriteOutcome::CreateError:
       ShowMessage(ExportTitle, "Create error:" + path);
+      return;
+    case WriteOutcome::NotWritable:
+      ShowMessage(ExportTitle, "Write protected:" + path);
       return;
     case WriteOutcome::WriteError:
       ShowMessage(ExportTitle, "Write error:" + path);

@@ -1,17 +1,10 @@
 #include "workspace/image_file.h"
 
-#include <vector>
-
-#include "platform/platform.h"
-
-ImageFileLoad ReadImageFile(std::string_view path, int32_t start, MemoryImage& image) {
-  ImageFileLoad load{FileSizeQuery(path), false, {start, false}};
-  if (load.size <= 0) return load;
-  std::vector<uint8_t> bytes;
-  if (!ReadFileStart(path, MemoryRoomFrom(start), bytes)) {
-    load.readFailed = true;
-    return load;
+ImageFileLoad ReadImageFile(std::string_view path, int32_t start, MemoryImage& image,
+                            int quietLimitMs) {
+  ImageFileLoad load{ReadFileStart(path, MemoryRoomFrom(start), quietLimitMs), {start, false}};
+  if (load.file.outcome == ReadOutcome::Read && load.file.size > 0) {
+    load.stored = StoreImageBytes(image, start, load.file.bytes, load.file.size);
   }
-  load.stored = StoreImageBytes(image, start, bytes, static_cast<uint64_t>(load.size));
   return load;
 }

@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "engine/memory_image.h"
+#include "platform/platform.h"
 
 struct ImageFileLoad {
-  // The file's size in bytes (capped at the largest 32-bit value), or FileSizeMissing or
-  // FileSizeFolder (platform.h).
-  int32_t size;
-  bool readFailed;    // the file exists but could not be read; nothing was stored
+  FileStart file;     // how reading went, the file's size, whether it is a pipe or device
   StoredSpan stored;  // what went into memory; from start to start when nothing did
 };
 
-// Copies the start of the file into image from start upward, as much as fits below $10000.
-ImageFileLoad ReadImageFile(std::string_view path, int32_t start, MemoryImage& image);
+// Copies the start of the file into image from start upward, as much as fits below $10000. A
+// pipe or device that stays silent for quietLimitMs is given up (WaitWithoutLimit: never).
+ImageFileLoad ReadImageFile(std::string_view path, int32_t start, MemoryImage& image,
+                            int quietLimitMs);

@@ -1,5 +1,6 @@
+#include <algorithm>
+#include <climits>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
 #include "workspace/image_file.h"
@@ -9,9 +10,29 @@
 namespace {
 
 constexpr std::string_view LoadTitle = "Load file";
+constexpr int PipeQuietLimitMs = 2000;
 
 std::string_view FirstDroppedName(std::string_view droppedNames) {
   return droppedNames.substr(0, droppedNames.find('\n'));
+}
+
+// What a load that read nothing leaves in LoadResult, and the message it shows ("" for none).
+struct FailedLoad {
+  int32_t loadResult;
+  std::string_view message;
+};
+
+FailedLoad FailedLoadOf(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::Missing: return {LoadNone, ""};
+    case ReadOutcome::Folder: return {LoadFolder, ""};
+    case ReadOutcome::TimedOut: return {LoadNone, "Read timeout:"};
+    case ReadOutcome::Read:
+    case ReadOutcome::Refused:
+    case ReadOutcome::NotAFile:
+    case ReadOutcome::Failed: break;
+  }
+  return {LoadNone, "Open error:"};
 }
 
 }  // namespace
@@ -29,12 +50,18 @@ void DropImage(std::string_view droppedNames) {
 }
 
 // The size of the whole file goes into LoadResult even when only its start fits into memory;
-// the listing ends where the stored bytes end.
+// the listing ends where the stored bytes end. A pipe or a device is read up to the room in
+// memory, and given up when it stays silent: a pipe without a writer must not hold the window.
 void LoadImage(std::string_view path) {
-  const ImageFileLoad load = ReadImageFile(path, StartAddress, Image);
-  LoadResult = load.readFailed ? LoadNone : load.size;
+  const ImageFileLoad load = ReadImageFile(path, StartAddress, Image, PipeQuietLimitMs);
   LoadEnd = load.stored.end;
-  if (load.readFailed) ShowMessage(LoadTitle, "Open error:" + std::string(path));
+  if (load.file.outcome != ReadOutcome::Read) {
+    const FailedLoad failed = FailedLoadOf(load.file.outcome);
+    LoadResult = failed.loadResult;
+    if (!failed.message.empty()) ShowMessage(LoadTitle, std::string(failed.message).append(path));
+    return;
+  }
+  LoadResult = static_cast<int32_t>(std::min<uint64_t>(load.file.size, INT32_MAX));
   // A byte stored at $FFFF ends the load with this message even when it was the file's last.
-  if (load.size > 0 && load.stored.endOfMemory) ShowMessage(LoadTitle, "End of memory");
+  if (LoadResult > 0 && load.stored.endOfMemory) ShowMessage(LoadTitle, "End of memory");
 }

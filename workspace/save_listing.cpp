@@ -22,12 +22,16 @@ void SaveListing() {
   if (chosen.empty()) return;
   // The extension follows the entry selected in the requester, not the name typed.
   const std::string path = WithExtension(chosen, SelectedPatternIndex() == 0 ? ".asm" : ".lst");
-  switch (WriteListingFile(path)) {
+  int error = 0;
+  switch (WriteListingFile(path, error)) {
     case WriteOutcome::Written:
       LastDirectory = DirectoryOf(path);
       return;
     case WriteOutcome::CreateError:
       ShowMessage(SaveTitle, "Create error:" + path);
+      return;
+    case WriteOutcome::NotWritable:
+      ShowMessage(SaveTitle, "Write protected:" + path);
       return;
     case WriteOutcome::WriteError:
       ShowMessage(SaveTitle, "Write error:" + path);

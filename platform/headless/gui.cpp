@@ -19,8 +19,13 @@ std::string TakeAnswer() {
 
 std::string Requester(const char* kind, std::string_view title, std::string_view defaultPath,
                       std::string_view patterns, int patternIndex) {
-  State.boxes.push_back({kind, std::string(title), std::string(defaultPath),
-                         std::string(patterns), patternIndex});
+  BoxRecord box;
+  box.kind = kind;
+  box.title = title;
+  box.defaultPath = defaultPath;
+  box.patterns = patterns;
+  box.patternIndex = patternIndex;
+  State.boxes.push_back(box);
   State.selectedPattern = patternIndex;
   return TakeAnswer();
 }
@@ -85,7 +90,12 @@ void ShowMessage(std::string_view title, std::string_view text) {
 }
 
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
-  State.boxes.push_back({"input", std::string(title), std::string(prompt), std::string(proposed), 0});
+  BoxRecord box;
+  box.kind = "input";
+  box.title = title;
+  box.prompt = prompt;
+  box.proposed = proposed;
+  State.boxes.push_back(box);
   return TakeAnswer();
 }
 

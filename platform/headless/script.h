@@ -14,13 +14,16 @@ struct MenuRecord {
   std::vector<std::pair<int, std::string>> items;
 };
 
-// One input box or file requester, with what it was asked to show.
+// One input box or file requester, with what it was asked to show; the fields of the other
+// kind stay empty.
 struct BoxRecord {
-  std::string kind;      // "input", "open" or "save"
+  std::string kind;  // "input", "open" or "save"
   std::string title;
-  std::string prompt;    // the prompt of an input box, the default path of a requester
-  std::string proposed;  // the proposed text of an input box, the patterns of a requester
-  int patternIndex = 0;
+  std::string prompt;       // input box
+  std::string proposed;     // input box
+  std::string defaultPath;  // requester
+  std::string patterns;     // requester
+  int patternIndex = 0;     // requester
 };
 
 struct HeadlessState {

@@ -1,11 +1,19 @@
 // Modal boxes and the file requesters. The requesters are Qt's own, not the desktop's, so that
 // they look and behave the same everywhere and can be driven from outside in tests.
+#include <fnmatch.h>
+
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "platform/qt/qt_layer.h"
 
@@ -39,8 +47,9 @@ int RunModal(QDialog& box) {
 }
 
 struct NameFilterList {
-  QStringList shown;    // the display names, as the requester's list of types shows them
-  QStringList filters;  // Qt's "Name (patterns)" entries
+  QStringList shown;     // the display names, as the requester's list of types shows them
+  QStringList filters;   // Qt's "Name (patterns)" entries
+  QStringList patterns;  // the patterns of each entry, separated by blanks
 };
 
 // "Name|filter|Name|filter" becomes Qt's "Name (patterns)" entries. Qt reads the patterns from
@@ -50,24 +59,113 @@ NameFilterList NameFilters(std::string_view patterns) {
   NameFilterList list;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     list.shown << parts[i].trimmed();
-    list.filters << parts[i] + " (" + QtFilterPatterns(parts[i + 1]) + ")";
+    list.patterns << QtFilterPatterns(parts[i + 1]);
+    list.filters << parts[i] + " (" + list.patterns.back() + ")";
   }
   return list;
 }
 
+bool IsUtf8(const std::string& name) {
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toStdString() == name;
+}
+
+bool MatchesAnyPattern(const std::string& name, const QString& patterns) {
+  for (const QString& pattern : patterns.split(' ', Qt::SkipEmptyParts)) {
+    if (fnmatch(pattern.toStdString().c_str(), name.c_str(), 0) == 0) return true;
+  }
+  return false;
+}
+
+// Qt lists no file whose name is not valid UTF-8, as such a name cannot be held in a QString.
+// The requester offers these files in a list of its own below Qt's: choosing one there (or
+// picking it and confirming) returns its path with the name's own bytes.
+class Requester final : public QFileDialog {
+ public:
+  Requester(const QString& title, NameFilterList names)
+      : QFileDialog(MainWindowWidget(), title), names_(std::move(names)) {
+    setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+               QFileDialog::DontConfirmOverwrite);
+    setNameFilters(names_.filters);
+  }
+
+  // Once the requester shows its folder and pattern.
+  void OfferNamesNotInUtf8() {
+    label_ = new QLabel("Names not in UTF-8:", this);
+    list_ = new QListWidget(this);
+    list_->setObjectName("namesNotInUtf8");
+    list_->setMaximumHeight(list_->fontMetrics().height() * 5);
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    const int row = grid->rowCount();
+    grid->addWidget(label_, row, 0, Qt::AlignTop);
+    grid->addWidget(list_, row, 1);
+    connect(this, &QFileDialog::directoryEntered, this, &Requester::ListNamesNotInUtf8);
+    connect(this, &QFileDialog::filterSelected, this, &Requester::ListNamesNotInUtf8);
+    connect(list_, &QListWidget::itemActivated, this, &Requester::Choose);
+    connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+      if (item != nullptr) NameField()->setText(item->text());
+    });
+    ListNamesNotInUtf8();
+  }
+
+  int SelectedPatternIndex() const {
+    return std::max(0, static_cast<int>(names_.shown.indexOf(selectedNameFilter())));
+  }
+
+  // The chosen file's full path, or "" when the requester was cancelled.
+  std::string ChosenPath() const {
+    if (result() != QDialog::Accepted) return "";
+    if (!chosenNotInUtf8_.empty()) return chosenNotInUtf8_;
+    if (selectedFiles().isEmpty()) return "";
+    return QDir::toNativeSeparators(selectedFiles().first()).toStdString();
+  }
+
+ protected:
+  void accept() override {
+    QListWidgetItem* picked = list_ == nullptr ? nullptr : list_->currentItem();
+    if (picked != nullptr && NameField()->text() == picked->text()) return Choose(picked);
+    QFileDialog::accept();
+  }
+
+ private:
+  QLineEdit* NameField() const { return findChild<QLineEdit*>("fileNameEdit"); }
+
+  void Choose(QListWidgetItem* item) {
+    chosenNotInUtf8_ = item->data(Qt::UserRole).toByteArray().toStdString();
+    QDialog::accept();
+  }
+
+  void ListNamesNotInUtf8() {
+    list_->clear();
+    const QString patterns = names_.patterns.value(SelectedPatternIndex());
+    std::error_code error;
+    const std::filesystem::path folder = directory().absolutePath().toStdString();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().native();
+      if (IsUtf8(name) || entry.is_directory(error) || !MatchesAnyPattern(name, patterns)) continue;
+      auto* item = new QListWidgetItem(QString::fromUtf8(name.data(), name.size()), list_);
+      item->setData(Qt::UserRole, QByteArray::fromStdString(entry.path().native()));
+    }
+    list_->sortItems();
+    label_->setVisible(list_->count() > 0);
+    list_->setVisible(list_->count() > 0);
+  }
+
+  NameFilterList names_;
+  QLabel* label_ = nullptr;
+  QListWidget* list_ = nullptr;
+  std::string chosenNotInUtf8_;
+};
+
 std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
                          std::string_view defaultPath, std::string_view patterns,
                          int patternIndex) {
-  QFileDialog dialog(MainWindowWidget(), Text(title));
-  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
-                    QFileDialog::DontConfirmOverwrite);
+  Requester dialog(Text(title), NameFilters(patterns));
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
-  const NameFilterList names = NameFilters(patterns);
-  dialog.setNameFilters(names.filters);
-  if (patternIndex >= 0 && patternIndex < names.filters.size()) {
-    dialog.selectNameFilter(names.filters[patternIndex]);
+  const QStringList filters = dialog.nameFilters();
+  if (patternIndex >= 0 && patternIndex < filters.size()) {
+    dialog.selectNameFilter(filters[patternIndex]);
   }
   const QFileInfo path(Text(defaultPath));
   if (path.isDir()) {
@@ -76,9 +174,10 @@ std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
     dialog.setDirectory(path.path());
     dialog.selectFile(path.fileName());
   }
-  const bool chosen = RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  LastPatternIndex = std::max(0, static_cast<int>(names.shown.indexOf(dialog.selectedNameFilter())));
-  return chosen ? QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString() : "";
+  dialog.OfferNamesNotInUtf8();
+  RunModal(dialog);
+  LastPatternIndex = dialog.SelectedPatternIndex();
+  return dialog.ChosenPath();
 }
 
 }  // namespace

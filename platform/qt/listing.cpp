@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/line_store.h"
 #include "platform/qt/qt_layer.h"
@@ -93,14 +94,25 @@ class ListingWidget final : public QListView {
 
   void dropEvent(QDropEvent* event) override {
     if (!event->mimeData()->hasUrls()) return event->ignore();
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
+    const QList<QUrl> urls = event->mimeData()->urls();
+    std::string paths;
+    for (qsizetype index = 0; index < urls.size(); ++index) {
+      if (index > 0) paths += '\n';
+      paths += LocalPath(urls[index]);
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    QueueEvent({EventKind::FilesDropped, -1, paths.join('\n').toStdString()});
+    QueueEvent({EventKind::FilesDropped, -1, paths});
   }
 
  private:
+  // The path's own bytes: a name that is not valid UTF-8 arrives percent-encoded in the URL and
+  // would not survive a QString.
+  static std::string LocalPath(const QUrl& url) {
+    if (!url.isLocalFile()) return "";
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+  }
+
   static void AcceptFiles(QDropEvent* event) {
     if (!event->mimeData()->hasUrls()) return event->ignore();
     event->setDropAction(Qt::CopyAction);

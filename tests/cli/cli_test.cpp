@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,31 @@ struct Outcome {
   std::string out;
   std::string err;
 };
+
+struct RunOptions {
+  bool asNobody = false;      // as the unprivileged user "nobody" when the tests run as root
+  std::string fileSizeLimit;  // in bytes, for files the program writes
+  fs::path standardInput;
+  fs::path standardOutput;  // where standard output goes instead of being captured
+};
+
+RunOptions AsNobody() {
+  RunOptions options;
+  options.asNobody = true;
+  return options;
+}
+
+RunOptions WithFileSizeLimit(const std::string& bytes) {
+  RunOptions options;
+  options.fileSizeLimit = bytes;
+  return options;
+}
+
+RunOptions WithStandardInput(const fs::path& path) {
+  RunOptions options;
+  options.standardInput = path;
+  return options;
+}
 
 std::string ReadWholeFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -117,16 +144,17 @@ class CliTest : public ::testing::Test {
     return PathOf(name).string();
   }
 
-  // standardOutput: where the program's standard output goes instead of being captured.
-  Outcome Run(const std::vector<std::string>& arguments, bool asNobody = false,
-              const std::string& standardOutput = "") const {
+  Outcome Run(const std::vector<std::string>& arguments, const RunOptions& options = {}) const {
     std::vector<std::string> command = {QUORVANE_CLI};
-    if (asNobody && RunningAsRoot()) {
+    if (options.asNobody && RunningAsRoot()) {
       // A copy in the scratch folder, since "nobody" may not reach into the build folder.
       const fs::path program = folder_ / ".quorvane-cli";
       fs::copy_file(QUORVANE_CLI, program, fs::copy_options::skip_existing);
       command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                  program.string()};
+    }
+    if (!options.fileSizeLimit.empty()) {
+      command.insert(command.begin(), {"/usr/bin/prlimit", "--fsize=" + options.fileSizeLimit});
     }
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -137,7 +165,11 @@ class CliTest : public ::testing::Test {
     const fs::path errPath = folder_ / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string outTarget = standardOutput.empty() ? outPath.string() : standardOutput;
+    const std::string outTarget =
+        options.standardOutput.empty() ? outPath.string() : options.standardOutput.string();
+    if (!options.standardInput.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 0, options.standardInput.c_str(), O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 1, outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -244,7 +276,7 @@ TEST_F(CliTest, StartAddressInEveryNotation) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"32768", "8000 RET"}, {"$8000", "8000 RET"}, {"#8000", "8000 RET"},
       {"$abCD", "ABCD RET"}, {"#ff", "00FF RET"},   {"0", "0000 RET"},
-      {"65535", "FFFF RET"}, {"$", "0000 RET"},     {"00010", "000A RET"},
+      {"65535", "FFFF RET"}, {"00010", "000A RET"},
   };
   for (const auto& [start, line] : cases) {
     const Outcome outcome = Run({"--format", "no-bytes", "--start", start, input});
@@ -365,16 +397,25 @@ struct ErrorCase {
   std::vector<std::string> arguments;  // "@" stands for the scratch folder
   int status;
   std::string named;                   // what the message must name
+  std::string cause = "";              // and the cause it must give, where it matters
 };
 
 // Every error: its exit status, one line on standard error naming the culprit, no listing.
 TEST_F(CliTest, Errors) {
   File("prog.bin", Program);
   fs::create_directory(PathOf("folder"));
+  const std::string socketPath = PathOf("socket").string();
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const std::vector<ErrorCase> cases = {
-      {{"@/missing.bin"}, 1, "@/missing.bin"},
-      {{"@/folder"}, 1, "@/folder"},
-      {{""}, 1, "file name"},
+      {{"@/missing.bin"}, 1, "@/missing.bin", "no such file"},
+      {{"@/folder"}, 1, "@/folder", "folder"},
+      {{"@/socket"}, 1, "@/socket", "not a regular file"},
+      {{"@/prog.bin/inside"}, 1, "@/prog.bin/inside", "no such file"},
+      {{""}, 2, "file name"},
       {{"--start", "65536", "@/prog.bin"}, 2, "65536"},
       {{"--start", "$10000", "@/prog.bin"}, 2, "$10000"},
       // Both wrap to exactly 0 in 32 bits: still far above 65535.
@@ -384,7 +425,13 @@ TEST_F(CliTest, Errors) {
       {{"--start", "-5", "@/prog.bin"}, 2, "-5"},
       {{"--start", "0x100", "@/prog.bin"}, 2, "0x100"},
       {{"--start", "", "@/prog.bin"}, 2, "--start"},
+      {{"--start=", "@/prog.bin"}, 2, "--start"},
+      {{"--start", "$", "@/prog.bin"}, 2, "'$'"},
+      {{"--start", "#", "@/prog.bin"}, 2, "'#'"},
+      {{"--start=$", "@/prog.bin"}, 2, "'$'"},
       {{"--start=$$10", "@/prog.bin"}, 2, "$$10"},
+      {{"--byte", "$", "@/prog.bin"}, 2, "'$'"},
+      {{"--word", "#-$10", "@/prog.bin"}, 2, "#-$10"},
       {{"--byte", "5-2", "@/prog.bin"}, 2, "5-2"},
       {{"--word", "$10-", "@/prog.bin"}, 2, "$10-"},
       {{"--code", "x", "@/prog.bin"}, 2, "x"},
@@ -396,9 +443,11 @@ TEST_F(CliTest, Errors) {
       {{"--format", "no-bytes"}, 2, "file"},
       {{"@/prog.bin", "@/prog.bin"}, 2, "file"},
       {{"@/prog.bin", "--start"}, 2, "--start"},
-      {{"@/prog.bin", "-o", "@/nowhere/out.asm"}, 1, "@/nowhere/out.asm"},
-      {{"@/prog.bin", "-o", "@/folder"}, 1, "@/folder"},
-      {{"@/prog.bin", "-o", ""}, 1, "file name"},
+      {{"@/prog.bin", "-o=x"}, 2, "-o=x"},
+      {{"@/prog.bin", "--output="}, 2, "--output"},
+      {{"@/prog.bin", "-o", ""}, 2, "file name"},
+      {{"@/prog.bin", "-o", "@/nowhere/out.asm"}, 1, "@/nowhere/out.asm", "no such file"},
+      {{"@/prog.bin", "-o", "@/folder"}, 1, "@/folder", "is a directory"},
       {{"--export", "masm", "@/prog.bin"}, 2, "masm"},
       {{"--export", "pasmo", "--labels", "all", "@/prog.bin"}, 2, "all"},
       {{"--labels", "data", "@/prog.bin"}, 2, "--labels"},
@@ -416,34 +465,247 @@ TEST_F(CliTest, Errors) {
     ASSERT_FALSE(outcome.err.empty());
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "not one line: " << outcome.err;
     EXPECT_NE(outcome.err.find(named), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(error.cause), std::string::npos) << outcome.err;
     EXPECT_EQ(FolderEntries(), entries) << "the run left files behind";
   }
+  close(listener);
 }
 
-// A file the program may not open, and a folder it may not write in. Root may do both, so the
-// program then runs as "nobody".
+// A file the program may not open or reach, and a file it may not write. Root may do all of
+// it, so the program then runs as "nobody".
 TEST_F(CliTest, RefusedOpenAndRefusedWrite) {
   const std::string secret = File("secret.bin", Program);
   fs::permissions(secret, fs::perms::none);
-  const Outcome unreadable = Run({secret}, true);
-  EXPECT_EQ(unreadable.status, 1);
-  EXPECT_EQ(unreadable.out, "");
-  EXPECT_NE(unreadable.err.find(secret), std::string::npos) << unreadable.err;
-  EXPECT_EQ(unreadable.err.find("no such file"), std::string::npos) << unreadable.err;
+  fs::create_directory(PathOf("closed"));
+  const std::string unreachable = File("closed/prog.bin", Program);
+  fs::permissions(PathOf("closed"), fs::perms::none);
+  for (const std::string& input : {secret, unreachable}) {
+    const Outcome outcome = Run({input}, AsNobody());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "quorvane-cli: '" + input + "': permission denied\n");
+  }
 
   const fs::path locked = PathOf("locked");
   fs::create_directory(locked);
   const std::string old = "the listing of an earlier run\r\n";
   WriteWholeFile(locked / "out.asm", old);
-  fs::permissions(locked, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  if (!RunningAsRoot()) fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
+  fs::permissions(locked / "out.asm", fs::perms::owner_read | fs::perms::others_read);
   const std::string output = (locked / "out.asm").string();
-  const Outcome unwritable = Run({File("prog.bin", Program), "-o", output}, true);
+  const Outcome unwritable = Run({File("prog.bin", Program), "-o", output}, AsNobody());
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_NE(unwritable.err.find(output), std::string::npos) << unwritable.err;
+  EXPECT_EQ(unwritable.err,
+            "quorvane-cli: '" + output + "': not replaced: permission denied\n");
   EXPECT_EQ(ReadWholeFile(output), old);
-  fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
+}
+
+TEST_F(CliTest, RefusesToWriteOverItsOwnInput) {
+  const std::string input = File("prog.bin", Program);
+  fs::create_symlink("prog.bin", PathOf("link.bin"));
+  fs::create_hard_link(input, PathOf("hard.bin"));
+  for (const char* output : {"prog.bin", "link.bin", "hard.bin"}) {
+    const Outcome outcome = Run({input, "-o", PathOf(output).string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "quorvane-cli: '" + PathOf(output).string() + "': is the input file, not replaced\n");
+    EXPECT_EQ(ReadWholeFile(input), Program);
+  }
+}
+
+const std::string ProgramListing = "0000 LD A,$41\r\n0002 LD A,A\r\n0003 RET\r\n";
+
+// What editors do: a link is followed and its target replaced, a hard link shares the new
+// content, and the file keeps its mode and owner.
+TEST_F(CliTest, ReplacingKeepsLinksModeAndOwner) {
+  const std::string input = File("prog.bin", Program);
+  File("real.asm", "old");
+  fs::create_symlink("real.asm", PathOf("link.asm"));
+  fs::create_symlink(PathOf("link.asm"), PathOf("chain.asm"));
+  fs::create_symlink("made.asm", PathOf("dangling.asm"));
+  File("shared.asm", "old");
+  fs::create_hard_link(PathOf("shared.asm"), PathOf("other-name.asm"));
+  File("private.asm", "old");
+  fs::permissions(PathOf("private.asm"), fs::perms::owner_read | fs::perms::owner_write);
+  File("group.asm", "old");
+  fs::permissions(PathOf("group.asm"), fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read);
+  File("nobodys.asm", "old");
+  if (RunningAsRoot()) {
+    ASSERT_EQ(chown(PathOf("nobodys.asm").c_str(), 65534, 65534), 0);
+  }
+  const std::vector<std::string> entries = FolderEntries();
+
+  for (const char* output : {"chain.asm", "dangling.asm", "shared.asm", "private.asm",
+                             "group.asm", "nobodys.asm"}) {
+    const Outcome outcome = Run({"--format", "no-bytes", input, "-o", PathOf(output).string()});
+    EXPECT_EQ(outcome.status, 0) << output << ": " << outcome.err;
+  }
+
+  for (const char* name : {"real.asm", "made.asm", "shared.asm", "other-name.asm", "private.asm",
+                           "group.asm", "nobodys.asm"}) {
+    EXPECT_EQ(ReadWholeFile(PathOf(name)), ProgramListing) << name;
+  }
+  for (const char* name : {"link.asm", "chain.asm", "dangling.asm"}) {
+    EXPECT_TRUE(fs::is_symlink(PathOf(name))) << name;
+  }
+  EXPECT_EQ(fs::status(PathOf("private.asm")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(PathOf("group.asm")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat nobodys;
+  ASSERT_EQ(stat(PathOf("nobodys.asm").c_str(), &nobodys), 0);
+  EXPECT_EQ(nobodys.st_uid, RunningAsRoot() ? 65534u : geteuid());
+  std::vector<std::string> expected = entries;
+  expected.push_back("made.asm");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(), expected) << "a temporary file was left behind";
+}
+
+// Another user's files, written as "nobody": a file it may not write is left alone, one it may
+// write keeps its owner and mode, and a writable file in a folder it may not write in is
+// written in place.
+TEST_F(CliTest, AnotherUsersFilesAsNobody) {
+  if (!RunningAsRoot()) {
+    GTEST_SKIP() << "needs root to make files of another user";
+  }
+  const std::string input = File("prog.bin", Program);
+  fs::create_directory(PathOf("public"));
+  fs::permissions(PathOf("public"), fs::perms::all | fs::perms::sticky_bit);
+  fs::create_directory(PathOf("readonly"));
+  const std::string old = "old\r\n";
+  struct Case {
+    std::string name;
+    fs::perms mode;
+    bool written;
+  };
+  const fs::perms everyone = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms everyoneWrites = everyone | fs::perms::owner_write | fs::perms::group_write |
+                                   fs::perms::others_write;
+  const std::vector<Case> cases = {
+      {"public/protected.asm", everyone, false},
+      {"public/shared.asm", everyoneWrites, true},
+      {"readonly/writable.asm", everyoneWrites, true},
+  };
+  for (const Case& test : cases) {
+    WriteWholeFile(PathOf(test.name), old);
+    fs::permissions(PathOf(test.name), test.mode);
+  }
+  fs::permissions(PathOf("readonly"), fs::perms::all & ~fs::perms::group_write &
+                                          ~fs::perms::others_write);
+
+  for (const Case& test : cases) {
+    const std::string output = PathOf(test.name).string();
+    const Outcome outcome =
+        Run({"--format", "no-bytes", input, "-o", output}, AsNobody());
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(outcome.status, test.written ? 0 : 1) << outcome.err;
+    if (!test.written) {
+      EXPECT_EQ(outcome.err, "quorvane-cli: '" + output + "': not replaced: permission denied\n");
+    }
+    EXPECT_EQ(ReadWholeFile(output), test.written ? ProgramListing : old);
+    struct stat written;
+    ASSERT_EQ(stat(output.c_str(), &written), 0);
+    EXPECT_EQ(written.st_uid, 0u);
+    EXPECT_EQ(fs::status(output).permissions(), test.mode);
+  }
+  const Outcome created = Run({input, "-o", PathOf("readonly/new.asm").string()},
+                              AsNobody());
+  EXPECT_EQ(created.status, 1);
+  EXPECT_NE(created.err.find("cannot be created: permission denied"), std::string::npos)
+      << created.err;
+  EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("public")), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("readonly")), fs::directory_iterator()), 1);
+}
+
+// A run killed while it wrote once left its temporary file beside the output; such files never
+// stand in the way of a later run.
+TEST_F(CliTest, LeftoverTemporaryFilesDoNotBlockAWrite) {
+  for (int index = 0; index < 100; ++index) File("out.asm.save-" + std::to_string(index), "x");
+  File("out.asm.save-AbC123", "x");
+  const Outcome outcome =
+      Run({"--format", "no-bytes", File("prog.bin", Program), "-o", PathOf("out.asm").string()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(ReadWholeFile(PathOf("out.asm")), ProgramListing);
+}
+
+// Past the file-size limit, which by default ends a process with SIGXFSZ, the write fails and
+// says why; the old file stays and no temporary file is left.
+TEST_F(CliTest, FileSizeLimitLeavesTheOldFile) {
+  const std::string old = "the listing of an earlier run\r\n";
+  const std::string output = File("lim.asm", old);
+  const std::string input = File("image.bin", std::string(4096, '\0'));
+  const Outcome outcome = Run({input, "-o", output}, WithFileSizeLimit("1000"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "quorvane-cli: '" + output + "': cannot be written: file too large\n");
+  EXPECT_EQ(ReadWholeFile(output), old);
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"image.bin", "lim.asm"}));
+}
+
+// Opens a FIFO for writing once a reader has opened it, and writes the bytes; gives up after a
+// few seconds without a reader.
+void FeedFifo(const fs::path& fifo, const std::string& bytes) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) {
+      EXPECT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(writer);
+      return;
+    }
+    usleep(10000);
+  }
+  ADD_FAILURE() << "no reader opened " << fifo;
+}
+
+// A pipe, a FIFO, standard input and devices are read as a Unix tool reads them, up to the 64 KiB
+// of memory.
+TEST_F(CliTest, ReadsPipesAndDevices) {
+  const fs::path fifo = PathOf("image.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::thread writer(FeedFifo, fifo, Program);
+  Outcome outcome = Run({"--format", "no-bytes", fifo.string()});
+  writer.join();
+  EXPECT_EQ(outcome.out, ProgramListing) << outcome.err;
+
+  // What the shell's <(command) gives: a pipe, named /dev/fd/N.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  ASSERT_EQ(write(ends[1], Program.data(), Program.size()), static_cast<ssize_t>(Program.size()));
+  close(ends[1]);
+  outcome = Run({"--format", "no-bytes", "/dev/fd/" + std::to_string(ends[0])});
+  close(ends[0]);
+  EXPECT_EQ(outcome.out, ProgramListing) << outcome.err;
+
+  outcome = Run({"--format", "no-bytes", "/dev/stdin"},
+                WithStandardInput(File("prog.bin", Program)));
+  EXPECT_EQ(outcome.out, ProgramListing) << outcome.err;
+
+  outcome = Run({"/dev/null"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out + outcome.err, "");
+
+  // A device without end fills memory and no more.
+  outcome = Run({"--format", "no-bytes", "--start", "$FF00", "/dev/zero"});
+  EXPECT_EQ(outcome.status, 0);
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 256u);
+  EXPECT_EQ(lines.front(), "FF00 NOP");
+  EXPECT_EQ(lines.back(), "FFFF NOP");
+  EXPECT_EQ(outcome.err, "quorvane-cli: warning: End of memory: '/dev/zero' gives more than 256 "
+                         "bytes, 256 stored up to $FFFF\n");
+}
+
+// The size in the warning is the file's own, also past what 32 bits hold.
+TEST_F(CliTest, EndOfMemoryGivesTheSizeOfAHugeFile) {
+  const fs::path huge = PathOf("huge.bin");
+  WriteWholeFile(huge, "");
+  fs::resize_file(huge, (uint64_t{1} << 32) + 5);  // sparse: takes no room on disk
+  const Outcome outcome = Run({"--format", "no-bytes", "--start", "$FFFE", huge.string()});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "FFFE NOP\r\nFFFF NOP\r\n");
+  EXPECT_EQ(outcome.err, "quorvane-cli: warning: End of memory: '" + huge.string() +
+                             "' holds 4294967301 bytes, 2 stored up to $FFFF\n");
 }
 
 TEST_F(CliTest, FailedRunLeavesTheOutputFileAsItWas) {
@@ -460,7 +722,9 @@ TEST_F(CliTest, FailedRunLeavesTheOutputFileAsItWas) {
 // A listing that cannot be written to standard output (a full disk) is an error, not a
 // silent success.
 TEST_F(CliTest, FailedWriteToStandardOutput) {
-  const Outcome outcome = Run({File("prog.bin", Program)}, false, "/dev/full");
+  RunOptions toFullDisk;
+  toFullDisk.standardOutput = "/dev/full";
+  const Outcome outcome = Run({File("prog.bin", Program)}, toFullDisk);
   EXPECT_EQ(outcome.status, 1);
   ASSERT_FALSE(outcome.err.empty());
   EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "not one line: " << outcome.err;

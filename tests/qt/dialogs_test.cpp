@@ -1,6 +1,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -10,6 +11,8 @@
 
 #include "qt_fixture.h"
 #include "tests/common/test_support.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -110,6 +113,70 @@ TEST_F(RequesterTest, SaveRequesterReportsThePatternChosenAndCancelGivesNothing)
   WhenBoxIsUp<QFileDialog>([](QFileDialog* box) { box->reject(); });
   EXPECT_EQ(SaveFileRequester("Save", folder.string() + "/", patterns, 1), "");
   EXPECT_EQ(SelectedPatternIndex(), 1);
+}
+
+// A name that is not valid UTF-8, as an old archive may have left it.
+const std::string NotUtf8 = "zz\xFF\xFE";
+
+QListWidget* NamesNotInUtf8(QFileDialog* box) {
+  return box->findChild<QListWidget*>("namesNotInUtf8");
+}
+
+// Qt lists no such name; the requester offers it in a list of its own and gives its bytes,
+// chosen there at once or picked and confirmed.
+TEST_F(RequesterTest, FileNamedNotInUtf8CanBeOpened) {
+  const fs::path rom = folder / (NotUtf8 + ".bin");
+  std::ofstream(rom) << "\x3E\x01\xC9";
+  LastDirectory = folder.string() + "/";
+  for (const bool pickAndConfirm : {false, true}) {
+    WhenBoxIsUp<QFileDialog>([pickAndConfirm](QFileDialog* box) {
+      QListWidget* names = NamesNotInUtf8(box);
+      if (names == nullptr || names->count() != 1) {
+        ADD_FAILURE() << "no list with the one name";
+        return box->reject();
+      }
+      EXPECT_TRUE(names->isVisible());
+      EXPECT_EQ(names->item(0)->text(), QString::fromUtf8("zz\uFFFD\uFFFD.bin"));
+      if (pickAndConfirm) {
+        names->setCurrentRow(0);
+        QMetaObject::invokeMethod(box, "accept");
+      } else {
+        emit names->itemActivated(names->item(0));
+      }
+    });
+    LoadResult = LoadNone;
+    OpenImage();
+    EXPECT_EQ(LoadResult, 3) << (pickAndConfirm ? "picked and confirmed" : "chosen at once");
+  }
+}
+
+// Saved over by its own bytes; only names that the chosen pattern matches are offered, and a
+// folder without such names shows no list.
+TEST_F(RequesterTest, FileNamedNotInUtf8CanBeSavedOver) {
+  const fs::path listing = folder / (NotUtf8 + ".asm");
+  std::ofstream(listing) << "old";
+  std::ofstream(folder / (NotUtf8 + ".bin")) << "rom";
+  FillListing(2, 1);
+  LastDirectory = folder.string() + "/";
+  WhenBoxIsUp<QFileDialog>([](QFileDialog* box) {
+    QListWidget* names = NamesNotInUtf8(box);
+    if (names == nullptr || names->count() != 1) {
+      ADD_FAILURE() << "no list with the one name";
+      return box->reject();
+    }
+    emit names->itemActivated(names->item(0));
+  });
+  SaveListing();
+  std::ifstream saved(listing, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "0000 NOP\r\n0001 NOP\r\n");
+  EXPECT_EQ(LastDirectory, folder.string() + "/");
+
+  fs::remove(listing);
+  WhenBoxIsUp<QFileDialog>([](QFileDialog* box) {
+    EXPECT_FALSE(NamesNotInUtf8(box)->isVisible());
+    box->reject();
+  });
+  SaveListing();
 }
 
 }  // namespace

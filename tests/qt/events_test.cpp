@@ -125,4 +125,18 @@ TEST_F(QtTest, DroppedFilesArriveAsFullPathsJoinedByLineFeeds) {
   EXPECT_EQ(event.droppedNames, "/tmp/roms/a.bin\n/tmp/roms/b");
 }
 
+// A name that is not valid UTF-8 comes percent-encoded and arrives as its own bytes.
+TEST_F(QtTest, DroppedNameNotInUtf8KeepsItsBytes) {
+  QMimeData files;
+  files.setData("text/uri-list", "file:///tmp/roms/zz%FF%FE.bin\r\nfile:///tmp/a%20b/%C3%A4\r\n");
+  QWidget* viewport = ListingView()->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  const Event event = WaitEvent();
+  EXPECT_EQ(event.kind, EventKind::FilesDropped);
+  EXPECT_EQ(event.droppedNames, "/tmp/roms/zz\xFF\xFE.bin\n/tmp/a b/\xC3\xA4");
+}
+
 }  // namespace

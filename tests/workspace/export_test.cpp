@@ -40,8 +40,8 @@ TEST_F(ExportTest, EntryOfTheRequesterPicksTheAssembler) {
   const BoxRecord& box = Headless().boxes[0];
   EXPECT_EQ(box.kind, "save");
   EXPECT_EQ(box.title, "Please choose file to export");
-  EXPECT_EQ(box.prompt, folder.string() + "/");
-  EXPECT_EQ(box.proposed, "pasmo source (*.asm)|*.asm|z80asm source (*.z80)|*.z80");
+  EXPECT_EQ(box.defaultPath, folder.string() + "/");
+  EXPECT_EQ(box.patterns, "pasmo source (*.asm)|*.asm|z80asm source (*.z80)|*.z80");
   EXPECT_EQ(box.patternIndex, 0);
   EXPECT_EQ(ReadBytes(Out() / "prog.asm"),
             "        ORG $8000\r\nL8000:\r\n        SLL B\r\n        OTIR\r\n        JP L8000\r\n");

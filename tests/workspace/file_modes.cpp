@@ -32,3 +32,13 @@ FileModesEnforced::~FileModesEnforced() {
   data[1].effective = savedEffective_[1];
   CapabilityCall(SYS_capset, data);
 }
+
+ActingAsNobody::ActingAsNobody() : savedUser_(geteuid()), savedGroup_(getegid()) {
+  if (savedUser_ != 0) return;
+  if (setegid(NobodyUser) != 0 || seteuid(NobodyUser) != 0) ADD_FAILURE() << "cannot act as nobody";
+}
+
+ActingAsNobody::~ActingAsNobody() {
+  if (savedUser_ != 0) return;
+  if (seteuid(savedUser_) != 0 || setegid(savedGroup_) != 0) ADD_FAILURE() << "cannot act as root";
+}

@@ -1,6 +1,13 @@
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <thread>
 
 #include "tests/workspace/workspace_fixture.h"
 
@@ -85,8 +92,8 @@ TEST_F(LoadTest, OpenRequesterStartsInLastDirectoryWithAllFiles) {
   const BoxRecord& box = Headless().boxes[0];
   EXPECT_EQ(box.kind, "open");
   EXPECT_EQ(box.title, "Please choose file to load");
-  EXPECT_EQ(box.prompt, "/roms/");
-  EXPECT_EQ(box.proposed, "All files (*.*)|*.*");
+  EXPECT_EQ(box.defaultPath, "/roms/");
+  EXPECT_EQ(box.patterns, "All files (*.*)|*.*");
   EXPECT_EQ(box.patternIndex, 0);
   EXPECT_EQ(LoadResult, 1);
 }
@@ -139,7 +146,7 @@ TEST_F(LoadTest, MarksSetBeforeALoadDecideHowTheNewFileIsListed) {
 struct FailedLoad {
   const char* name;
   int32_t loadResult;
-  bool openError;
+  std::string message;  // shown with the path behind it; "" for none
 };
 
 void PrintTo(const FailedLoad& load, std::ostream* out) { *out << load.name; }
@@ -153,10 +160,38 @@ class FailedLoadTable : public LoadTest, public ::testing::WithParamInterface<Fa
     }
     if (name == "missing") return (folder / "nothing.bin").string();
     if (name == "empty_name") return "";
+    if (name == "unreachable") {
+      fs::create_directory(folder / "closed");
+      File("closed/rom.bin", "\x3E\x01");
+      fs::permissions(folder / "closed", fs::perms::none);
+      return (folder / "closed" / "rom.bin").string();
+    }
+    if (name == "socket") return BoundSocket(folder / "socket");
+    if (name == "fifo_without_writer") {
+      mkfifo((folder / "image.fifo").c_str(), 0644);
+      return (folder / "image.fifo").string();
+    }
     const fs::path locked = File("locked.bin", "\x3E\x01");
     fs::permissions(locked, fs::perms::none);
     return locked.string();
   }
+
+  void TearDown() override {
+    fs::permissions(folder / "closed", fs::perms::owner_all, fs::perm_options::add, ignored);
+    LoadTest::TearDown();
+  }
+
+  static std::string BoundSocket(const fs::path& path) {
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(listener);
+    return path.string();
+  }
+
+  std::error_code ignored;
 };
 
 TEST_P(FailedLoadTable, KeepsMemoryAndListing) {
@@ -172,20 +207,55 @@ TEST_P(FailedLoadTable, KeepsMemoryAndListing) {
   EXPECT_EQ(LoadResult, load.loadResult);
   EXPECT_EQ(LoadEnd, StartAddress) << "a load that stores nothing leaves an empty range";
   EXPECT_EQ(Headless().messages,
-            (load.openError ? Messages{{"Load file", "Open error:" + path}} : Messages{}));
+            (load.message.empty() ? Messages{} : Messages{{"Load file", load.message + path}}));
   EXPECT_TRUE(std::all_of(Image.bytes.begin(), Image.bytes.end(),
                           [](uint8_t byte) { return byte == Untouched; }));
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP;kept"});
 }
 
 const FailedLoad FailedLoads[] = {
-    {"folder", LoadFolder, false},
-    {"missing", LoadNone, false},
-    {"empty_name", LoadNone, false},
-    {"unreadable", LoadNone, true},
+    {"folder", LoadFolder, ""},
+    {"missing", LoadNone, ""},
+    {"empty_name", LoadNone, ""},
+    {"unreadable", LoadNone, "Open error:"},
+    {"unreachable", LoadNone, "Open error:"},
+    {"socket", LoadNone, "Open error:"},
+    // Given up after a short wait: a pipe without a writer must not hold the window.
+    {"fifo_without_writer", LoadNone, "Read timeout:"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, FailedLoadTable, ::testing::ValuesIn(FailedLoads),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe is read to its end, and a device that never ends up to the end of memory.
+TEST_F(LoadTest, PipesAndDevicesAreReadUpToTheEndOfMemory) {
+  const fs::path fifo = folder / "image.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::thread writer([&fifo] {
+    // Opened once the program reads, as a shell's pipe would be.
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      const int descriptor = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (descriptor >= 0) {
+        EXPECT_EQ(write(descriptor, "\x3E\x01", 2), 2);
+        close(descriptor);
+        return;
+      }
+      usleep(10000);
+    }
+  });
+  Open(fifo);
+  writer.join();
+  EXPECT_EQ(LoadResult, 2);
+  EXPECT_TRUE(Image.bytes == ImageWith("\x3E\x01", 0, 2));
+  EXPECT_TRUE(Headless().messages.empty());
+
+  StartAddress = 0xFF00;
+  Open("/dev/zero");
+  EXPECT_EQ(LoadEnd, 0x10000);
+  EXPECT_TRUE(std::all_of(Image.bytes.begin() + 0xFF00, Image.bytes.end(),
+                          [](uint8_t byte) { return byte == 0; }));
+  EXPECT_EQ(Image.bytes[0xFEFF], Untouched);
+  EXPECT_EQ(Headless().messages, (Messages{{"Load file", "End of memory"}}));
+}
 
 }  // namespace

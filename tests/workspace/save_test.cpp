@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <set>
@@ -76,14 +77,14 @@ TEST_F(SaveTest, RequesterOffersBothKindsFromLastDirectory) {
   const BoxRecord& box = Headless().boxes[0];
   EXPECT_EQ(box.kind, "save");
   EXPECT_EQ(box.title, "Please choose file to save");
-  EXPECT_EQ(box.prompt, folder.string() + "/");
-  EXPECT_EQ(box.proposed, "Assembler file (*.asm)|*.asm|Listing (*.lst)|*.lst");
+  EXPECT_EQ(box.defaultPath, folder.string() + "/");
+  EXPECT_EQ(box.patterns, "Assembler file (*.asm)|*.asm|Listing (*.lst)|*.lst");
   EXPECT_EQ(box.patternIndex, 0);
 
   // Both requesters start where the last save went.
   ScriptAnswer("");
   OpenImage();
-  EXPECT_EQ(Headless().boxes.back().prompt, OutDirectory());
+  EXPECT_EQ(Headless().boxes.back().defaultPath, OutDirectory());
 }
 
 TEST_F(SaveTest, WritesUtf8WithoutByteOrderMarkAndCrLfAfterEveryLine) {
@@ -117,15 +118,15 @@ TEST_F(SaveTest, EmptyListingIsReportedWithoutRequester) {
   EXPECT_TRUE(NamesIn(Out()).empty());
 }
 
-// Files may grow to no more than limit bytes while one of these lives; a write past it fails
-// instead of ending the process.
+// Files may grow to no more than limit bytes while one of these lives. A write past it fails
+// whether SIGXFSZ, which by default ends the process there, was left as it was or ignored.
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t limit) {
+  FileSizeLimit(rlim_t limit, void (*signalHandler)(int)) {
     getrlimit(RLIMIT_FSIZE, &saved_);
     const rlimit lowered{limit, saved_.rlim_max};
     setrlimit(RLIMIT_FSIZE, &lowered);
-    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    savedHandler_ = std::signal(SIGXFSZ, signalHandler);
   }
   ~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &saved_);
@@ -155,17 +156,19 @@ class FailedSaveTable : public SaveTest, public ::testing::WithParamInterface<Fa
       fs::create_directory(Out() / "prog.asm");
       return Out() / "prog.asm";
     }
-    WriteBytes(Out() / "prog.asm", OldContent);
-    if (name == "unwritable_folder") {
+    if (name == "new_file_in_unwritable_folder") {
       fs::permissions(Out(), fs::perms::owner_read | fs::perms::owner_exec);
+      return Out() / "prog.asm";
     }
+    WriteBytes(Out() / "prog.asm", OldContent);
+    if (name == "unwritable_file") fs::permissions(Out() / "prog.asm", fs::perms::owner_read);
     return Out() / "prog.asm";
   }
 
   void Save(const fs::path& target, const std::string& name) {
     FileModesEnforced modes;
-    if (name == "file_system_full") {
-      FileSizeLimit limit(TwoNops.size() / 2);
+    if (name.starts_with("file_system_full")) {
+      FileSizeLimit limit(TwoNops.size() / 2, name.ends_with("ignored") ? SIG_IGN : SIG_DFL);
       SaveTest::Save(target.string());
     } else {
       SaveTest::Save(target.string());
@@ -195,11 +198,114 @@ TEST_P(FailedSaveTable, ReportsThePathAndLeavesTheOldFile) {
 const FailedSave FailedSaves[] = {
     {"missing_folder", "Create error:"},
     {"folder_as_target", "Create error:"},
-    {"unwritable_folder", "Create error:"},
+    {"new_file_in_unwritable_folder", "Create error:"},
+    {"unwritable_file", "Write protected:"},
     {"file_system_full", "Write error:"},
+    {"file_system_full_signal_ignored", "Write error:"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Places, FailedSaveTable, ::testing::ValuesIn(FailedSaves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+fs::perms ModeOf(const fs::path& path) { return fs::status(path).permissions(); }
+
+uid_t OwnerOf(const fs::path& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_uid;
+}
+
+// What editors do: a link is followed and its target replaced, a hard link shares the new
+// content, and the file keeps its mode and owner.
+TEST_F(SaveTest, ReplacingKeepsLinksModeAndOwner) {
+  WriteBytes(Out() / "real.asm", "old");
+  fs::create_symlink("real.asm", Out() / "link.asm");
+  fs::create_symlink(Out() / "link.asm", Out() / "chain.asm");
+  fs::create_symlink("made.asm", Out() / "dangling.asm");
+  WriteBytes(Out() / "shared.asm", "old");
+  fs::create_hard_link(Out() / "shared.asm", Out() / "other-name.asm");
+  WriteBytes(Out() / "private.asm", "old");
+  fs::permissions(Out() / "private.asm", fs::perms::owner_read | fs::perms::owner_write);
+  WriteBytes(Out() / "nobodys.asm", "old");
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((Out() / "nobodys.asm").c_str(), NobodyUser, NobodyUser), 0);
+  }
+  std::set<std::string> names = NamesIn(Out());
+
+  for (const char* name : {"chain.asm", "dangling.asm", "shared.asm", "private.asm",
+                           "nobodys.asm"}) {
+    Save((Out() / name).string());
+  }
+
+  EXPECT_TRUE(Headless().messages.empty());
+  for (const char* name : {"real.asm", "made.asm", "shared.asm", "other-name.asm", "private.asm",
+                           "nobodys.asm"}) {
+    EXPECT_EQ(ReadBytes(Out() / name), TwoNops) << name;
+  }
+  for (const char* name : {"link.asm", "chain.asm", "dangling.asm"}) {
+    EXPECT_TRUE(fs::is_symlink(Out() / name)) << name;
+  }
+  EXPECT_EQ(ModeOf(Out() / "private.asm"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(OwnerOf(Out() / "nobodys.asm"), root ? NobodyUser : geteuid());
+  names.insert("made.asm");
+  EXPECT_EQ(NamesIn(Out()), names) << "a temporary file was left behind";
+}
+
+// A writable file in a folder that refuses new files is written in place.
+TEST_F(SaveTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  WriteBytes(Out() / "prog.asm", "the old listing, longer than the new one\r\n");
+  fs::permissions(Out(), fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    FileModesEnforced modes;
+    Save((Out() / "prog.asm").string());
+  }
+  fs::permissions(Out(), fs::perms::owner_all);
+  EXPECT_TRUE(Headless().messages.empty());
+  EXPECT_EQ(ReadBytes(Out() / "prog.asm"), TwoNops);
+  EXPECT_EQ(NamesIn(Out()), std::set<std::string>{"prog.asm"});
+}
+
+// Another user's files, saved as "nobody": a file it may not write is left alone, and one it
+// may write keeps its owner and mode.
+TEST_F(SaveTest, AnotherUsersFilesAsNobody) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to make files of another user";
+  }
+  fs::permissions(folder, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  fs::permissions(Out(), fs::perms::all | fs::perms::sticky_bit);
+  const fs::perms everyone = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms everyoneWrites = everyone | fs::perms::owner_write | fs::perms::group_write |
+                                   fs::perms::others_write;
+  WriteBytes(Out() / "protected.asm", "old");
+  fs::permissions(Out() / "protected.asm", everyone);
+  WriteBytes(Out() / "shared.asm", "old");
+  fs::permissions(Out() / "shared.asm", everyoneWrites);
+  {
+    ActingAsNobody nobody;
+    Save((Out() / "protected.asm").string());
+    Save((Out() / "shared.asm").string());
+  }
+  EXPECT_EQ(Headless().messages,
+            (Messages{{"Save file", "Write protected:" + (Out() / "protected.asm").string()}}));
+  EXPECT_EQ(ReadBytes(Out() / "protected.asm"), "old");
+  EXPECT_EQ(ReadBytes(Out() / "shared.asm"), TwoNops);
+  EXPECT_EQ(ModeOf(Out() / "protected.asm"), everyone);
+  EXPECT_EQ(ModeOf(Out() / "shared.asm"), everyoneWrites);
+  EXPECT_EQ(OwnerOf(Out() / "protected.asm"), 0u);
+  EXPECT_EQ(OwnerOf(Out() / "shared.asm"), 0u);
+  EXPECT_EQ(NamesIn(Out()), (std::set<std::string>{"protected.asm", "shared.asm"}));
+}
+
+// A save killed while it wrote once left its temporary file beside the target; such files
+// never stand in the way of a later save.
+TEST_F(SaveTest, LeftoverTemporaryFilesDoNotBlockASave) {
+  for (int index = 0; index < 100; ++index) {
+    WriteBytes(Out() / ("prog.asm.save-" + std::to_string(index)), "x");
+  }
+  Save((Out() / "prog.asm").string());
+  EXPECT_TRUE(Headless().messages.empty());
+  EXPECT_EQ(ReadBytes(Out() / "prog.asm"), TwoNops);
+}
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,22 @@ class WorkspaceTest : public ::testing::Test {
 
   fs::path folder;
 };
+
+// While one of these lives, this thread's file access is that of the unprivileged user
+// "nobody" (root only; for anyone else nothing changes).
+class ActingAsNobody {
+ public:
+  ActingAsNobody();
+  ~ActingAsNobody();
+  ActingAsNobody(const ActingAsNobody&) = delete;
+  ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+
+ private:
+  uid_t savedUser_;
+  gid_t savedGroup_;
+};
+
+constexpr uid_t NobodyUser = 65534;
 
 // Root ignores file modes; while one of these lives, this thread's file access obeys them as
 // anyone else's does. Nothing changes for a user who is not root.
