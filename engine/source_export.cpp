@@ -139,15 +139,17 @@ std::string OperandText(const ExportContext& context, const Item& item, OperandI
 std::string InstructionText(const ExportContext& context, const Item& item) {
   const Operation& operation = *item.operation();
   std::string text(MnemonicIn(context.options.dialect, operation.mnemonic));
+  char separator = ' ';
   // ED 70 reads the port only for the flags; the assemblers that know it write IN F,(C).
-  if (operation.mnemonic == "IN" && operation.operands[0].kind == OperandKind::PortC) text += " F";
-  const bool afterF = text.ends_with(" F");
-  for (std::size_t index = 0; index < operation.operands.size(); ++index) {
-    const OperandInfo operand = operation.operands[index];
+  if (operation.mnemonic == "IN" && operation.operands[0].kind == OperandKind::PortC) {
+    text += " F";
+    separator = ',';
+  }
+  for (const OperandInfo operand : operation.operands) {
     if (operand.kind == OperandKind::None) break;
-    const bool first = index == 0 && !afterF;
-    text += first || operand.kind == OperandKind::RegisterCopy ? " " : ",";
+    text += operand.kind == OperandKind::RegisterCopy ? ' ' : separator;
     text += OperandText(context, item, operand);
+    separator = ',';
   }
   return text;
 }
