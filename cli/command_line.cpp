@@ -17,6 +17,10 @@ const char* const Usage =
     "  --byte RANGE        list these addresses as byte data (DEFB)\n"
     "  --word RANGE        list these addresses as word data (DEFW)\n"
     "  --code RANGE        list these addresses as instructions again\n"
+    "  --export DIALECT    write an assembler source instead: pasmo | z80asm\n"
+    "  --labels KIND       with --export: code (default) labels the targets of jumps,\n"
+    "                      calls and restarts; data also the addresses that loads\n"
+    "                      and DEFW words name\n"
     "  -o, --output FILE   write the listing there instead of standard output\n"
     "  -h, --help          show this help\n"
     "\n"
@@ -34,6 +38,16 @@ constexpr std::array<FormatName, 3> FormatNames = {{
     {"no-bytes", FormatNoBytes},
     {"bytes-as-comments", FormatBytesAsComments},
     {"bytes-after-address", FormatBytesAfterAddress},
+}};
+
+struct LabelName {
+  std::string_view name;
+  LabelChoice labels;
+};
+
+constexpr std::array<LabelName, 2> LabelNames = {{
+    {"code", LabelChoice::Code},
+    {"data", LabelChoice::CodeAndData},
 }};
 
 struct MarkOption {
@@ -74,6 +88,13 @@ std::optional<LineFormat> ReadFormat(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<LabelChoice> ReadLabels(std::string_view text) {
+  for (const LabelName& entry : LabelNames) {
+    if (entry.name == text) return entry.labels;
+  }
+  return std::nullopt;
+}
+
 const MarkOption* FindMarkOption(std::string_view option) {
   for (const MarkOption& entry : MarkOptions) {
     if (entry.option == option) return &entry;
@@ -82,7 +103,8 @@ const MarkOption* FindMarkOption(std::string_view option) {
 }
 
 bool TakesValue(std::string_view option) {
-  return option == "--start" || option == "--format" || option == "-o" || option == "--output" ||
+  return option == "--start" || option == "--format" || option == "--export" ||
+         option == "--labels" || option == "-o" || option == "--output" ||
          FindMarkOption(option) != nullptr;
 }
 
@@ -102,7 +124,20 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
               "' (no-bytes, bytes-as-comments or bytes-after-address)";
     }
     if (format) commandLine.format = *format;
+    commandLine.formatGiven = true;
     return format.has_value();
+  }
+  if (option == "--export") {
+    commandLine.exportDialect = FindDialect(value);
+    if (!commandLine.exportDialect) error = "unknown dialect '" + value + "' (pasmo or z80asm)";
+    return commandLine.exportDialect.has_value();
+  }
+  if (option == "--labels") {
+    const std::optional<LabelChoice> labels = ReadLabels(value);
+    if (!labels) error = "unknown labels '" + value + "' (code or data)";
+    if (labels) commandLine.labels = *labels;
+    commandLine.labelsGiven = true;
+    return labels.has_value();
   }
   if (option == "-o" || option == "--output") {
     if (value.empty()) {
@@ -162,6 +197,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
       return false;
     }
     if (!ApplyOption(option, value, commandLine, error)) return false;
+  }
+  // A source has no layout, and a listing no labels: say so rather than ignore the option.
+  if (commandLine.exportDialect && commandLine.formatGiven) {
+    error = "--format lays out the listing, not an exported source";
+    return false;
+  }
+  if (!commandLine.exportDialect && commandLine.labelsGiven) {
+    error = "--labels needs --export";
+    return false;
   }
   if (files.size() != 1) {
     error = files.empty() ? "no input file given" : "more than one input file given";

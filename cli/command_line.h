@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
+#include "engine/source_dialect.h"
+#include "engine/source_labels.h"
 
 struct MarkRange {
   uint16_t first;
@@ -18,6 +21,10 @@ struct CommandLine {
   bool help = false;
   int32_t start = 0;
   LineFormat format = FormatBytesAfterAddress;
+  bool formatGiven = false;
+  std::optional<Dialect> exportDialect;  // an assembler source instead of the listing
+  LabelChoice labels = LabelChoice::Code;
+  bool labelsGiven = false;
   std::vector<MarkRange> marks;  // in the order given: a later range wins
   std::string file;
   bool hasOutput = false;

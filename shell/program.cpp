@@ -53,6 +53,8 @@ constexpr std::array ToolsMenu = {
     MenuItem{MenuToolsMarkWord, "Mark as word", "W"},
     Separator,
     MenuItem{MenuClearMarks, "Clear marks"},
+    Separator,
+    MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
 };
 
 struct Menu {
@@ -158,6 +160,7 @@ constexpr std::array Commands = {
     Command{MenuToolsMarkByte, MarkLine<MarkByte>},
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},
     Command{MenuClearMarks, Run<ClearMarks>},
+    Command{MenuExportSource, Run<ExportSourceFile>},
 };
 
 LoopStep DispatchMenuCommand(int id) {

@@ -27,6 +27,7 @@ enum MenuId : int {
   MenuToolsMarkByte = 104,
   MenuToolsMarkWord = 105,
   MenuClearMarks = 106,
+  MenuExportSource = 110,
 };
 
 // The whole program: start-up, the event loop, leaving. Always 0.

@@ -26,4 +26,5 @@ void EditComment() {
   // An empty answer counts as a cancel, so a comment can be changed but never removed.
   if (answer.empty()) return;
   ListingReplace(selected, code + ";" + answer);
+  Comments[LineAddress(line)] = answer;
 }

@@ -30,6 +30,7 @@ class WindowListingSink final : public LineSink {
 void RebuildListing() {
   if (LoadResult < 0) return;  // nothing read: keep the user's listing and its comments
   ListingClear();
+  Comments.clear();
   if (StartAddress < 0 || StartAddress > 0xFFFF || StartAddress >= LoadEnd) return;
   WindowListingSink sink;
   DisassembleRange(Image, ListingFormat, StartAddress, std::min(LoadEnd, RangeThroughTopOfMemory),

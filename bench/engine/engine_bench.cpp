@@ -1,5 +1,6 @@
 // Speed of the engine alone: a whole 64 KiB image of random bytes decoded and laid out into
-// lines, once per line layout, reported as bytes of input per second. The lines go into a
+// lines, once per line layout, and exported as a source for each assembler, reported as bytes
+// of input per second. The lines go into a
 // buffer that is reused, as the batch tool's writer does.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/range_driver.h"
+#include "engine/source_export.h"
 #include "tests/common/random_image.h"
 
 namespace {
@@ -56,6 +58,23 @@ void DecodeWholeImage(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
+// The whole image as an assembler source: labels found in a first pass, then every statement.
+void ExportWholeImage(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = MakeRandomImage();
+  static MemoryImage image;
+  std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
+  const ExportOptions options{static_cast<Dialect>(state.range(0)), LabelChoice::CodeAndData};
+  std::size_t characters = 0;
+  for (auto _ : state) {
+    characters = 0;
+    ExportSource(image, 0, RangeThroughTopOfMemory, options,
+                 [&](std::string_view line) { characters += line.size(); });
+    benchmark::DoNotOptimize(characters);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+  state.counters["characters"] = static_cast<double>(characters);
+}
+
 BENCHMARK(ListWholeImage)
     ->ArgName("layout")
     ->Arg(FormatNoBytes)
@@ -63,6 +82,11 @@ BENCHMARK(ListWholeImage)
     ->Arg(FormatBytesAfterAddress)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecodeWholeImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ExportWholeImage)
+    ->ArgName("dialect")
+    ->Arg(static_cast<int>(Dialect::Pasmo))
+    ->Arg(static_cast<int>(Dialect::Z80asm))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -83,7 +83,7 @@ TEST_F(KeyboardTest, ItemKeysGiveTheirMenuCommands) {
       {Qt::Key_Q, Qt::ControlModifier, 4},          {Qt::Key_G, Qt::ControlModifier, 100},
       {Qt::Key_F, Qt::ControlModifier, 101},        {Qt::Key_F3, Qt::NoModifier, 102},
       {Qt::Key_C, Qt::NoModifier, 103},             {Qt::Key_B, Qt::NoModifier, 104},
-      {Qt::Key_W, Qt::NoModifier, 105},
+      {Qt::Key_W, Qt::NoModifier, 105},             {Qt::Key_E, Qt::ControlModifier, 110},
   };
   for (const KeyCase& test : cases) {
     Press(test.key, test.modifiers);
@@ -216,7 +216,9 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
 
   Press(Qt::Key_T, Qt::AltModifier);
   ASSERT_NE(OpenMenu(), nullptr);
-  QTest::keyClick(OpenMenu(), Qt::Key_Up);  // from the first item round to the last
+  // From the first item round to the last, "Export source...", and up to "Clear marks".
+  QTest::keyClick(OpenMenu(), Qt::Key_Up);
+  QTest::keyClick(OpenMenu(), Qt::Key_Up);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
   RunLoopThenQuit();
   EXPECT_EQ(Image.marks[8], MarkCode);

@@ -16,7 +16,8 @@ const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}};
 
 const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"},
                           {-1, ""}, {103, "Mark as code"}, {104, "Mark as byte"},
-                          {105, "Mark as word"}, {-1, ""}, {106, "Clear marks"}};
+                          {105, "Mark as word"}, {-1, ""}, {106, "Clear marks"},
+                          {-1, ""}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
@@ -180,7 +181,7 @@ TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
 }
 
 TEST_F(ShellTest, IdsOutsideTheMenusDoNothing) {
-  for (int id : {-1, 12, 99, 107}) ScriptMenu(id);
+  for (int id : {-1, 12, 99, 107, 111}) ScriptMenu(id);
   ScriptStartAddress("7");  // the loop is still running afterwards
   RunScript();
   EXPECT_EQ(StartAddress, 7);
@@ -312,6 +313,19 @@ TEST_F(ShellTest, GoToAndFindSelectLinesOfTheListing) {
   ScriptMenu(102);
   RunScript();
   EXPECT_EQ(ListingSelected(), 2);
+}
+
+// Export needs no Disassemble first: it lists what was loaded, for the assembler whose entry is
+// chosen in the requester.
+TEST_F(ShellTest, ExportSourceFromTheToolsMenu) {
+  ScriptOpen(WriteFile("program.bin", "\xCB\x30\xC9"));  // SLL B; RET
+  ScriptMenu(110);
+  ScriptAnswer((folder / "program").string(), 1);
+  RunScript();
+  std::ifstream file(folder / "program.z80", std::ios::binary);
+  const std::string source(std::istreambuf_iterator<char>(file), {});
+  EXPECT_EQ(source, "        ORG $0000\r\n        SLI B\r\n        RET\r\n");
+  EXPECT_TRUE(Headless().messages.empty());
 }
 
 }  // namespace
