@@ -28,6 +28,10 @@ const char* const Usage =
     "                      routine steps over: byte, word, bytes:COUNT, or string (up to\n"
     "                      and including a zero byte)\n"
     "  --trace-report      with --trace: list on standard error where the flow was lost\n"
+    "  --export DIALECT    write an assembler source instead: pasmo | z80asm\n"
+    "  --labels KIND       with --export: code (default) labels the targets of jumps,\n"
+    "                      calls and restarts; data also the addresses that loads\n"
+    "                      and DEFW words name\n"
     "  -o, --output FILE   write the listing there instead of standard output\n"
     "  -h, --help          show this help\n"
     "\n"
@@ -45,6 +49,16 @@ constexpr std::array<FormatName, 3> FormatNames = {{
     {"no-bytes", FormatNoBytes},
     {"bytes-as-comments", FormatBytesAsComments},
     {"bytes-after-address", FormatBytesAfterAddress},
+}};
+
+struct LabelName {
+  std::string_view name;
+  LabelChoice labels;
+};
+
+constexpr std::array<LabelName, 2> LabelNames = {{
+    {"code", LabelChoice::Code},
+    {"data", LabelChoice::CodeAndData},
 }};
 
 struct MarkOption {
@@ -85,6 +99,13 @@ std::optional<LineFormat> ReadFormat(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<LabelChoice> ReadLabels(std::string_view text) {
+  for (const LabelName& entry : LabelNames) {
+    if (entry.name == text) return entry.labels;
+  }
+  return std::nullopt;
+}
+
 const MarkOption* FindMarkOption(std::string_view option) {
   for (const MarkOption& entry : MarkOptions) {
     if (entry.option == option) return &entry;
@@ -98,8 +119,9 @@ bool NeedsTrace(std::string_view option) {
 }
 
 bool TakesValue(std::string_view option) {
-  return option == "--start" || option == "--format" || option == "-o" || option == "--output" ||
-         option == "--entry" || option == "--rst" || FindMarkOption(option) != nullptr;
+  return option == "--start" || option == "--format" || option == "--export" ||
+         option == "--labels" || option == "-o" || option == "--output" || option == "--entry" ||
+         option == "--rst" || FindMarkOption(option) != nullptr;
 }
 
 // Applies one option with its value; false with error set when the value is not valid.
@@ -118,7 +140,20 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
               "' (no-bytes, bytes-as-comments or bytes-after-address)";
     }
     if (format) commandLine.format = *format;
+    commandLine.formatGiven = true;
     return format.has_value();
+  }
+  if (option == "--export") {
+    commandLine.exportDialect = FindDialect(value);
+    if (!commandLine.exportDialect) error = "unknown dialect '" + value + "' (pasmo or z80asm)";
+    return commandLine.exportDialect.has_value();
+  }
+  if (option == "--labels") {
+    const std::optional<LabelChoice> labels = ReadLabels(value);
+    if (!labels) error = "unknown labels '" + value + "' (code or data)";
+    if (labels) commandLine.labels = *labels;
+    commandLine.labelsGiven = true;
+    return labels.has_value();
   }
   if (option == "-o" || option == "--output") {
     if (value.empty()) {
@@ -203,6 +238,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
   }
   if (!traceOption.empty() && !commandLine.trace) {
     error = "option '" + traceOption + "' needs --trace";
+    return false;
+  }
+  // A source has no layout, and a listing no labels: say so rather than ignore the option.
+  if (commandLine.exportDialect && commandLine.formatGiven) {
+    error = "--format lays out the listing, not an exported source";
+    return false;
+  }
+  if (!commandLine.exportDialect && commandLine.labelsGiven) {
+    error = "--labels needs --export";
     return false;
   }
   if (files.size() != 1) {

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/code_trace.h"
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
+#include "engine/source_dialect.h"
+#include "engine/source_labels.h"
 
 struct MarkRange {
   uint16_t first;
@@ -19,6 +22,10 @@ struct CommandLine {
   bool help = false;
   int32_t start = 0;
   LineFormat format = FormatBytesAfterAddress;
+  bool formatGiven = false;
+  std::optional<Dialect> exportDialect;  // an assembler source instead of the listing
+  LabelChoice labels = LabelChoice::Code;
+  bool labelsGiven = false;
   std::vector<MarkRange> marks;  // in the order given: a later range wins
   bool trace = false;            // tell code from data before listing
   bool traceReport = false;      // and say on standard error where the flow was lost

@@ -1,5 +1,6 @@
 // quorvane-cli: lists a raw Z80 binary in batch, on the same engine as the desktop program,
-// and writes exactly the bytes that the desktop program's Save writes for that listing.
+// and writes exactly the bytes that the desktop program's Save writes for that listing; or
+// exports it as an assembler source.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/range_driver.h"
 #include "platform/platform.h"
 #include "workspace/image_file.h"
+#include "workspace/source_file.h"
 
 namespace {
 
@@ -103,27 +105,27 @@ std::string WriteFailure(WriteOutcome outcome, int error) {
   return "cannot be written: " + ErrorText(error);
 }
 
-// Replaces the output file as editors do; a failure leaves the old file as it was.
-int WriteListingFile(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
-  FileReplacement replacement;
-  WriteOutcome outcome = BeginReplacing(commandLine.output, replacement);
-  if (outcome == WriteOutcome::Written) {
-    const auto write = [&](std::string_view bytes) { return WriteReplacement(replacement, bytes); };
-    if (StreamListing(commandLine, image, end, write)) {
-      outcome = FinishReplacing(replacement);
-    } else {
-      AbandonReplacing(replacement);
-      outcome = WriteOutcome::WriteError;
-    }
-  }
-  if (outcome == WriteOutcome::Written) return 0;
-  return Fail(ExitFailure,
-              Quoted(commandLine.output) + ": " + WriteFailure(outcome, replacement.error));
+// The listing, or with --export the source, goes out through write as it is made.
+bool StreamOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
+                  const ByteWriter& write) {
+  if (!commandLine.exportDialect) return StreamListing(commandLine, image, end, write);
+  return WriteSource(write, image, commandLine.start, end,
+                     {*commandLine.exportDialect, commandLine.labels, nullptr});
 }
 
-int WriteListing(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
-  if (commandLine.hasOutput) return WriteListingFile(commandLine, image, end);
-  if (!StreamListing(commandLine, image, end, WriteToStandardOutput) || std::fflush(stdout) != 0) {
+// Replaces the output file as editors do; a failure leaves the old file as it was.
+int WriteOutputFile(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
+  int error = 0;
+  const WriteOutcome outcome = ReplaceFileWith(
+      commandLine.output,
+      [&](const ByteWriter& write) { return StreamOutput(commandLine, image, end, write); }, error);
+  if (outcome == WriteOutcome::Written) return 0;
+  return Fail(ExitFailure, Quoted(commandLine.output) + ": " + WriteFailure(outcome, error));
+}
+
+int WriteOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
+  if (commandLine.hasOutput) return WriteOutputFile(commandLine, image, end);
+  if (!StreamOutput(commandLine, image, end, WriteToStandardOutput) || std::fflush(stdout) != 0) {
     return Fail(ExitFailure, "cannot write to standard output");
   }
   return 0;
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
-  // Checked before anything is read: the listing would replace the image it lists.
+  // Checked before anything is read: the listing or source would replace the image it lists.
   if (commandLine.hasOutput && SameRegularFile(commandLine.file, commandLine.output)) {
     return Fail(ExitFailure, Quoted(commandLine.output) + ": is the input file, not replaced");
   }
@@ -152,5 +154,5 @@ int main(int argc, char** argv) {
     image.MarkRange(range.first, range.last, range.mark);
   }
   if (commandLine.trace) TraceProgram(commandLine, image, end);
-  return WriteListing(commandLine, image, end);
+  return WriteOutput(commandLine, image, end);
 }

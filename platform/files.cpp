@@ -366,3 +366,22 @@ void AbandonReplacing(FileReplacement& replacement) {
   if (replacement.method == ReplaceMethod::Temporary) RemoveTemporary(replacement);
   RestoreSignals();
 }
+
+WriteOutcome ReplaceFileWith(std::string_view path,
+                             const std::function<bool(const ByteWriter& write)>& write, int& error) {
+  FileReplacement replacement;
+  WriteOutcome outcome = BeginReplacing(path, replacement);
+  if (outcome == WriteOutcome::Written) {
+    const ByteWriter writer = [&replacement](std::string_view bytes) {
+      return WriteReplacement(replacement, bytes);
+    };
+    if (write(writer)) {
+      outcome = FinishReplacing(replacement);
+    } else {
+      AbandonReplacing(replacement);
+      outcome = WriteOutcome::WriteError;
+    }
+  }
+  error = replacement.error;
+  return outcome;
+}

@@ -33,19 +33,6 @@ bool WriteListingTo(std::FILE* file) {
 }
 
 WriteOutcome WriteListingFile(std::string_view path, int& error) {
-  FileReplacement replacement;
-  WriteOutcome outcome = BeginReplacing(path, replacement);
-  if (outcome == WriteOutcome::Written) {
-    const bool written = WriteListingPieces([&replacement](std::string_view piece) {
-      return WriteReplacement(replacement, piece);
-    });
-    if (written) {
-      outcome = FinishReplacing(replacement);
-    } else {
-      AbandonReplacing(replacement);
-      outcome = WriteOutcome::WriteError;
-    }
-  }
-  error = replacement.error;
-  return outcome;
+  return ReplaceFileWith(path, [](const ByteWriter& write) { return WriteListingPieces(write); },
+                         error);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,6 +183,14 @@ bool WriteReplacement(FileReplacement& replacement, std::string_view bytes);
 WriteOutcome FinishReplacing(FileReplacement& replacement);
 // Leaves an existing file as it was, where the method allows: the temporary file is removed.
 void AbandonReplacing(FileReplacement& replacement);
+
+// Takes bytes to write; false when not all of them could be written.
+using ByteWriter = std::function<bool(std::string_view bytes)>;
+// Replaces the file at path with what write puts through the writer it is given: finished when
+// write returns true, abandoned (the old file left as it was) when it returns false. error gets
+// the system's error number of a failure.
+WriteOutcome ReplaceFileWith(std::string_view path,
+                             const std::function<bool(const ByteWriter& write)>& write, int& error);
 
 // Writes every line of the listing, each followed by CR LF, UTF-8 without a byte-order mark,
 // replacing the file at path; error gets the system's error number of a failure.

@@ -57,6 +57,8 @@ constexpr std::array ToolsMenu = {
     MenuItem{MenuTraceCode, "Trace code", "Ctrl+T"},
     MenuItem{MenuEntryPoint, "Entry point", "E"},
     MenuItem{MenuCallArguments, "Call arguments..."},
+    Separator,
+    MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
 };
 
 struct Menu {
@@ -165,6 +167,7 @@ constexpr std::array Commands = {
     Command{MenuTraceCode, Run<TraceListing>},
     Command{MenuEntryPoint, Run<AddEntryPoint>},
     Command{MenuCallArguments, Run<EnterArgumentRule>},
+    Command{MenuExportSource, Run<ExportSourceFile>},
 };
 
 LoopStep DispatchMenuCommand(int id) {

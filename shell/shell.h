@@ -27,6 +27,7 @@ enum MenuId : int {
   MenuToolsMarkByte = 104,
   MenuToolsMarkWord = 105,
   MenuClearMarks = 106,
+  MenuExportSource = 110,
   MenuTraceCode = 120,
   MenuEntryPoint = 121,
   MenuCallArguments = 122,

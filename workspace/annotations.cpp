@@ -20,9 +20,11 @@ void ClearMarks() {
   ArgumentRules.clear();
 }
 
+// The comment is kept by the line's address too, for the export.
 void SetLineComment(int index, std::string_view comment) {
   const std::string line(ListingLine(index));
   ListingReplace(index, line.substr(0, line.find(';')) + ";" + std::string(comment));
+  Comments[LineAddress(line)] = comment;
 }
 
 // The comment is whatever follows the line's first ";", even when that ";" came from the

@@ -10,6 +10,7 @@ int32_t LoadResult = LoadNone;
 int32_t LoadEnd = 0;
 std::string LastDirectory;
 std::string LastFindText;
+CommentMap Comments;
 
 void ResetSettings(const std::string& currentDirectory) {
   Image = MemoryImage{};
@@ -22,6 +23,7 @@ void ResetSettings(const std::string& currentDirectory) {
   LoadResult = LoadNone;
   LoadEnd = 0;
   LastFindText.clear();
+  Comments.clear();
   LastDirectory = currentDirectory;
   if (LastDirectory.empty() || (LastDirectory.back() != '/' && LastDirectory.back() != '\\')) {
     LastDirectory += '/';

@@ -1,6 +1,6 @@
 // The state of a session: the memory image with its marks, the layout of the next listing,
 // where files load and listings start, what the last load did, which directory the file
-// requesters offer, and what Find looked for last. Set at start-up; nothing is kept between runs.
+// requesters offer, what Find looked for last, and the user's comments on the listing. Set at start-up; nothing is kept between runs.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "engine/code_trace.h"
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
+#include "engine/source_export.h"
 
 extern MemoryImage Image;         // written by loading, never cleared; marks by the user
 // The addresses whose mark in Image the user set; the other marks are the last trace's.
@@ -27,6 +28,9 @@ extern int32_t LoadResult;
 extern int32_t LoadEnd;
 extern std::string LastDirectory;  // ends in a path separator
 extern std::string LastFindText;   // what Find last looked for; "" before the first Find
+// The comments "Comment..." put on the listing's lines, by the address of the line; they go
+// with the listing, so a new listing starts without any.
+extern CommentMap Comments;
 
 constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;

@@ -44,6 +44,9 @@ void FindNext();
 
 // Menu "Save...": writes every line of the listing to an .asm or .lst file.
 void SaveListing();
+// Tools "Export source...": writes what Disassemble lists, with the marks as they are and the
+// comments of the listing, as a source for pasmo (.asm) or z80asm (.z80).
+void ExportSourceFile();
 
 // Menu "Disassemble", and the rebuild after a drop: lists afresh, from StartAddress, what the
 // last load stored. Does nothing unless the last load read a file.

@@ -1,7 +1,7 @@
 // Speed of the engine alone: a whole 64 KiB image of random bytes decoded and laid out into
-// lines, once per line layout, reported as bytes of input per second (the lines go into a
-// buffer that is reused, as the batch tool's writer does); and the code-flow trace of a whole
-// 64 KiB image, in milliseconds.
+// lines, once per line layout, and exported as a source for each assembler, reported as bytes
+// of input per second (the lines go into a buffer that is reused, as the batch tool's writer
+// does); and the code-flow trace of a whole 64 KiB image, in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "engine/code_trace.h"
 #include "engine/range_driver.h"
+#include "engine/source_export.h"
 #include "tests/common/random_image.h"
 
 namespace {
@@ -93,6 +94,23 @@ void TraceRomCopies(benchmark::State& state) {
   TraceImage(state, image);
 }
 
+// The whole image as an assembler source: labels found in a first pass, then every statement.
+void ExportWholeImage(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = MakeRandomImage();
+  static MemoryImage image;
+  std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
+  const ExportOptions options{static_cast<Dialect>(state.range(0)), LabelChoice::CodeAndData};
+  std::size_t characters = 0;
+  for (auto _ : state) {
+    characters = 0;
+    ExportSource(image, 0, RangeThroughTopOfMemory, options,
+                 [&](std::string_view line) { characters += line.size(); });
+    benchmark::DoNotOptimize(characters);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+  state.counters["characters"] = static_cast<double>(characters);
+}
+
 BENCHMARK(ListWholeImage)
     ->ArgName("layout")
     ->Arg(FormatNoBytes)
@@ -102,6 +120,11 @@ BENCHMARK(ListWholeImage)
 BENCHMARK(DecodeWholeImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TraceRandomImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(TraceRomCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportWholeImage)
+    ->ArgName("dialect")
+    ->Arg(static_cast<int>(Dialect::Pasmo))
+    ->Arg(static_cast<int>(Dialect::Z80asm))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -353,6 +353,30 @@ TEST_F(CliTest, ListsEveryStoredByte) {
   }
 }
 
+// The export takes the start, the marks and the output file as the listing does. That the
+// sources assemble back is tested in tests/export with the assemblers themselves.
+TEST_F(CliTest, ExportsASourceWithStartMarksAndLabels) {
+  // $8000: LD HL,$8005 / JR $8000 / "A" / RET
+  const std::string input = File("prog.bin", {'\x21', '\x05', '\x80', '\x18', '\xFB', 'A', '\xC9'});
+  const std::string output = PathOf("prog.z80").string();
+  const Outcome outcome =
+      Run({"--export", "z80asm", "--start=$8000", "--byte", "$8005", "-o", output, input});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(ReadWholeFile(output),
+            "        ORG $8000\r\n"
+            "L8000:\r\n"
+            "        LD HL,$8005\r\n"
+            "        JR L8000\r\n"
+            "        DEFB $41                ; 'A'\r\n"
+            "        RET\r\n");
+  const Outcome data = Run({"--export=pasmo", "--labels=data", "--start", "$8000", "--byte",
+                            "$8005", input});
+  EXPECT_EQ(data.status, 0) << data.err;
+  EXPECT_NE(data.out.find("        LD HL,L8005\r\n"), std::string::npos) << data.out;
+  EXPECT_NE(data.out.find("L8005:\r\n        DEFB $41"), std::string::npos) << data.out;
+}
+
 TEST_F(CliTest, EmptyFileListsNothing) {
   const Outcome outcome = Run({File("empty.bin", "")});
   EXPECT_EQ(outcome.status, 0);
@@ -366,6 +390,7 @@ TEST_F(CliTest, Help) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.out.find("--start ADDR"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("--rst N:ARGS"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("--export DIALECT"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }
 }
@@ -436,6 +461,10 @@ TEST_F(CliTest, Errors) {
       {{"--trace", "--rst=x:word", "@/prog.bin"}, 2, "x:word"},
       {{"--trace", "--rst", "$18:text", "@/prog.bin"}, 2, "$18:text"},
       {{"--trace=1", "@/prog.bin"}, 2, "--trace=1"},
+      {{"--export", "masm", "@/prog.bin"}, 2, "masm"},
+      {{"--export", "pasmo", "--labels", "all", "@/prog.bin"}, 2, "all"},
+      {{"--labels", "data", "@/prog.bin"}, 2, "--labels"},
+      {{"--export", "z80asm", "--format", "no-bytes", "@/prog.bin"}, 2, "--format"},
   };
   const std::vector<std::string> entries = FolderEntries();
   for (const ErrorCase& error : cases) {

@@ -83,8 +83,8 @@ TEST_F(KeyboardTest, ItemKeysGiveTheirMenuCommands) {
       {Qt::Key_Q, Qt::ControlModifier, 4},          {Qt::Key_G, Qt::ControlModifier, 100},
       {Qt::Key_F, Qt::ControlModifier, 101},        {Qt::Key_F3, Qt::NoModifier, 102},
       {Qt::Key_C, Qt::NoModifier, 103},             {Qt::Key_B, Qt::NoModifier, 104},
-      {Qt::Key_W, Qt::NoModifier, 105},             {Qt::Key_T, Qt::ControlModifier, 120},
-      {Qt::Key_E, Qt::NoModifier, 121},
+      {Qt::Key_W, Qt::NoModifier, 105},             {Qt::Key_E, Qt::ControlModifier, 110},
+      {Qt::Key_T, Qt::ControlModifier, 120},        {Qt::Key_E, Qt::NoModifier, 121},
   };
   for (const KeyCase& test : cases) {
     Press(test.key, test.modifiers);
@@ -217,8 +217,9 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
 
   Press(Qt::Key_T, Qt::AltModifier);
   ASSERT_NE(OpenMenu(), nullptr);
-  // From the first item round to the last, then up past Entry point and Trace code.
-  for (int press = 0; press < 4; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Up);
+  // From the first item round to the last, "Export source...", and up past the three items of
+  // the trace to "Clear marks".
+  for (int press = 0; press < 5; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Up);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
   RunLoopThenQuit();
   EXPECT_EQ(Image.marks[8], MarkCode);

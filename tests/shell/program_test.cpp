@@ -18,7 +18,8 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {-1, ""}, {103, "Mark as code"}, {104, "Mark as byte"},
                           {105, "Mark as word"}, {-1, ""}, {106, "Clear marks"},
                           {-1, ""}, {120, "Trace code"}, {121, "Entry point"},
-                          {122, "Call arguments..."}};
+                          {122, "Call arguments..."}, {-1, ""},
+                          {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
@@ -157,6 +158,10 @@ TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
       {"0", 16, "16", 0, "", ""},
       {"0", 16, "65536", 0, "", ""},
       {"65536", 16, "65536", 0, "", ""},   // nothing stored: the range ends where it starts
+      // Past memory neither the start nor the end counts in 16 bits: that would list bytes
+      // that no load put there.
+      {"65551", 16, "65544", 0, "", ""},
+      {"70000", 16, "$FFF0", 16, "FFF0", "FFFF"},
       {"0", 16, "2147483648", 0, "", ""},  // wraps to a negative start
       {"$FFF0", 64, "$FFF0", 16, "FFF0", "FFFF"},
   };
@@ -178,7 +183,7 @@ TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
 }
 
 TEST_F(ShellTest, IdsOutsideTheMenusDoNothing) {
-  for (int id : {-1, 12, 99, 107}) ScriptMenu(id);
+  for (int id : {-1, 12, 99, 107, 111}) ScriptMenu(id);
   ScriptStartAddress("7");  // the loop is still running afterwards
   RunScript();
   EXPECT_EQ(StartAddress, 7);
@@ -334,6 +339,19 @@ TEST_F(ShellTest, GoToAndFindSelectLinesOfTheListing) {
   ScriptMenu(102);
   RunScript();
   EXPECT_EQ(ListingSelected(), 2);
+}
+
+// Export needs no Disassemble first: it lists what was loaded, for the assembler whose entry is
+// chosen in the requester.
+TEST_F(ShellTest, ExportSourceFromTheToolsMenu) {
+  ScriptOpen(WriteFile("program.bin", "\xCB\x30\xC9"));  // SLL B; RET
+  ScriptMenu(110);
+  ScriptAnswer((folder / "program").string(), 1);
+  RunScript();
+  std::ifstream file(folder / "program.z80", std::ios::binary);
+  const std::string source(std::istreambuf_iterator<char>(file), {});
+  EXPECT_EQ(source, "        ORG $0000\r\n        SLI B\r\n        RET\r\n");
+  EXPECT_TRUE(Headless().messages.empty());
 }
 
 }  // namespace

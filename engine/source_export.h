@@ -1,0 +1,32 @@
+// A range of the memory image written as an assembler source that assembles back to the same
+// bytes: an ORG line, then one statement a line with labels at the targets of jumps and calls.
+// Whatever the dialect's assembler would give other bytes for goes out as DEFB, with the
+// instruction in a comment.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/memory_image.h"
+#include "engine/source_dialect.h"
+#include "engine/source_labels.h"
+
+// The user's comments on the listing, by the address of the line they were put on.
+using CommentMap = std::map<uint16_t, std::string>;
+
+struct ExportOptions {
+  Dialect dialect = Dialect::Pasmo;
+  LabelChoice labels = LabelChoice::Code;
+  const CommentMap* comments = nullptr;  // none when null
+};
+
+// Takes each line of the source, without a line end.
+using SourceLineSink = std::function<void(std::string_view line)>;
+
+// Writes the source of the items from start up to, not including, end (the range driver's
+// range) into sink. An item that runs past the end goes out as the bytes inside the range.
+void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
+                  const ExportOptions& options, const SourceLineSink& sink);

@@ -1,0 +1,45 @@
+// The labels of an exported source. Every address inside the listed range that a jump, call or
+// restart reaches gets a label, and so, when asked, does every address that a load or a word
+// of data names. The label stands at the start of the item that holds the address; an address
+// inside an item is named from there: "L8000+2".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/item.h"
+#include "engine/memory_image.h"
+
+enum class LabelChoice : uint8_t {
+  Code,         // targets of JP, JR, DJNZ, CALL and RST
+  CodeAndData,  // also the addresses in LD rr,nn, LD (nn),.. and LD ..,(nn), and DEFW words
+};
+
+// The address the item names that a label may stand for under choice, if it names one.
+std::optional<uint16_t> NamedAddress(const Item& item, LabelChoice choice);
+
+// "L" and the address in four hexadecimal digits: never a register, condition, mnemonic or
+// number in any assembler.
+std::string LabelName(uint16_t address);
+
+class SourceLabels {
+ public:
+  // Labels the items from start up to, not including, end (the range driver's range); an item
+  // that runs past the end names nothing, as the export writes it as bytes.
+  SourceLabels(const MemoryImage& image, int32_t start, int32_t end, LabelChoice choice);
+
+  bool HasLabel(uint16_t address) const { return InRange(address) && labelled_[address - first_]; }
+  // The label, with "+n" inside an item, for an address that something in the range names;
+  // empty for any other, the addresses outside the range among them.
+  std::string Reference(uint16_t address) const;
+
+ private:
+  bool InRange(uint16_t address) const { return address >= first_ && address < stop_; }
+
+  uint32_t first_;
+  uint32_t stop_;
+  std::vector<uint16_t> itemStart_;  // by address from first_: where the item holding it starts
+  std::vector<bool> labelled_;       // by address from first_
+};

@@ -1,0 +1,219 @@
+// The exported source as text: how each dialect spells what the listing shows, which encodings
+// go out as DEFB, the labels, and the comments. That the sources assemble back to their bytes
+// is tested with the real assemblers in tests/export.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/range_driver.h"
+#include "engine/source_export.h"
+
+namespace {
+
+std::vector<std::string> ExportLines(const MemoryImage& image, int32_t start, int32_t end,
+                                     const ExportOptions& options) {
+  std::vector<std::string> lines;
+  ExportSource(image, start, end, options, [&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+MemoryImage ImageWith(uint16_t address, const std::vector<uint8_t>& bytes) {
+  MemoryImage image;
+  for (uint8_t byte : bytes) image.bytes[address++] = byte;
+  return image;
+}
+
+// The statement lines of a few bytes at $8000, without the ORG line.
+std::vector<std::string> Statements(const std::vector<uint8_t>& bytes, Dialect dialect) {
+  const MemoryImage image = ImageWith(0x8000, bytes);
+  std::vector<std::string> lines =
+      ExportLines(image, 0x8000, 0x8000 + static_cast<int32_t>(bytes.size()), {dialect});
+  lines.erase(lines.begin());
+  return lines;
+}
+
+struct SpellingCase {
+  std::vector<uint8_t> bytes;
+  std::vector<std::string> pasmo;
+  std::vector<std::string> z80asm;
+};
+
+TEST(SourceExport, EachDialectsSpellingAndItsDefbForms) {
+  const std::vector<SpellingCase> cases = {
+      {{0x01, 0x34, 0x12}, {"        LD BC,$1234"}, {"        LD BC,$1234"}},
+      {{0xED, 0xB3}, {"        OTIR"}, {"        OTIR"}},
+      {{0xED, 0xBB}, {"        OTDR"}, {"        OTDR"}},
+      {{0xCB, 0x30}, {"        SLL B"}, {"        SLI B"}},
+      {{0xDD, 0xCB, 0x80, 0x36}, {"        SLL (IX-128)"}, {"        SLI (IX-128)"}},
+      {{0x08}, {"        EX AF,AF'"}, {"        EX AF,AF'"}},
+      {{0xED, 0x5E}, {"        IM 2"}, {"        IM 2"}},
+      {{0xDB, 0xFE}, {"        IN A,($FE)"}, {"        IN A,($FE)"}},
+      {{0x97}, {"        SUB A"}, {"        SUB A"}},
+      {{0x8E}, {"        ADC A,(HL)"}, {"        ADC A,(HL)"}},
+      // z80asm would crash on "(IX)" without a displacement; it is always written.
+      {{0xDD, 0x7E, 0x00}, {"        LD A,(IX+$00)"}, {"        LD A,(IX+$00)"}},
+      {{0xFD, 0x36, 0xFF, 0x12}, {"        LD (IY-1),$12"}, {"        LD (IY-1),$12"}},
+      {{0xDD, 0xE9}, {"        JP (IX)"}, {"        JP (IX)"}},
+      {{0xDD, 0x65}, {"        LD IXH,IXL"}, {"        LD IXH,IXL"}},
+      {{0xDD, 0x7C},
+       {"        LD A,IXH"},
+       {"        DEFB $DD,$7C            ; LD A,IXH"}},
+      {{0xFD, 0x85},
+       {"        ADD A,IYL"},
+       {"        DEFB $FD,$85            ; ADD A,IYL"}},
+      {{0xDD, 0x2C}, {"        INC IXL"}, {"        DEFB $DD,$2C            ; INC IXL"}},
+      {{0xED, 0x70},
+       {"        DEFB $ED,$70            ; IN F,(C)"},
+       {"        IN F,(C)"}},
+      {{0xED, 0x71},
+       {"        DEFB $ED,$71            ; OUT (C),0"},
+       {"        OUT (C),0"}},
+      {{0xED, 0x4C}, {"        DEFB $ED,$4C            ; NEG"}, {"        DEFB $ED,$4C            ; NEG"}},
+      {{0xED, 0x63, 0x34, 0x12},
+       {"        DEFB $ED,$63,$34,$12    ; LD ($1234),HL"},
+       {"        DEFB $ED,$63,$34,$12    ; LD ($1234),HL"}},
+      {{0xED, 0x00}, {"        DEFB $ED,$00            ; NOP"}, {"        DEFB $ED,$00            ; NOP"}},
+      {{0xDD, 0xCB, 0x05, 0x00},
+       {"        DEFB $DD,$CB,$05,$00    ; RLC (IX+$05) B"},
+       {"        DEFB $DD,$CB,$05,$00    ; RLC (IX+$05) B"}},
+      {{0xFD, 0xCB, 0x05, 0x40},
+       {"        DEFB $FD,$CB,$05,$40    ; BIT 0,(IY+$05)"},
+       {"        DEFB $FD,$CB,$05,$40    ; BIT 0,(IY+$05)"}},
+      {{0xFD, 0xCB, 0x05, 0x46}, {"        BIT 0,(IY+$05)"}, {"        BIT 0,(IY+$05)"}},
+  };
+  for (const SpellingCase& test : cases) {
+    EXPECT_EQ(Statements(test.bytes, Dialect::Pasmo), test.pasmo) << test.pasmo.front();
+    EXPECT_EQ(Statements(test.bytes, Dialect::Z80asm), test.z80asm) << test.z80asm.front();
+  }
+}
+
+// A prefix that changes nothing goes out as a byte of its own with a comment, so that the
+// instruction behind it keeps its mnemonic.
+TEST(SourceExport, IgnoredPrefixes) {
+  const std::vector<std::pair<std::vector<uint8_t>, std::vector<std::string>>> cases = {
+      {{0xDD, 0xDD, 0x21, 0x34, 0x12},
+       {"        DEFB $DD                ; DD prefix ignored", "        LD IX,$1234"}},
+      {{0xDD, 0x00}, {"        DEFB $DD                ; DD prefix ignored", "        NOP"}},
+      {{0xFD, 0xED, 0x4D}, {"        DEFB $FD                ; FD prefix ignored", "        RETI"}},
+      {{0xFD, 0xDD, 0xFD, 0x21, 0x00, 0x00},
+       {"        DEFB $FD,$DD            ; prefixes ignored", "        LD IY,$0000"}},
+  };
+  for (const auto& [bytes, lines] : cases) EXPECT_EQ(Statements(bytes, Dialect::Pasmo), lines);
+
+  std::vector<uint8_t> chain(20, 0xDD);
+  chain.push_back(0x23);
+  EXPECT_EQ(Statements(chain, Dialect::Z80asm),
+            (std::vector<std::string>{
+                "        DEFB $DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD,$DD ; "
+                "prefixes ignored",
+                "        DEFB $DD,$DD,$DD",
+                "        INC IX",
+            }));
+}
+
+// JP $8005 lands inside LD BC,nn at $8004; JR $8000 on the first item; CALL $1234 and RST $38
+// leave the range; DJNZ reaches its own item.
+TEST(SourceExport, LabelsAtTargetsInsideTheRange) {
+  const MemoryImage image = ImageWith(
+      0x8000, {0x00, 0xC3, 0x05, 0x80, 0x01, 0x00, 0x00, 0x18, 0xF7, 0xCD, 0x34, 0x12, 0xFF,
+               0x10, 0xFE});
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x800F, {Dialect::Pasmo}),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "L8000:",
+                "        NOP",
+                "        JP L8004+1",
+                "L8004:",
+                "        LD BC,$0000",
+                "        JR L8000",
+                "        CALL $1234",
+                "        RST $38",
+                "L800D:",
+                "        DJNZ L800D",
+            }));
+}
+
+// Data labels: the addresses that loads and words name. A word the range ends in goes out as
+// bytes and names nothing.
+TEST(SourceExport, DataLabelsOnlyWhenAsked) {
+  MemoryImage image = ImageWith(
+      0x4000, {0x21, 0x0A, 0x40, 0x3A, 0x07, 0x40, 0xED, 0x4B, 0x00, 0x40, 0x09, 0x0B, 0x40});
+  image.marks[0x400A] = MarkByte;
+  image.marks[0x400B] = MarkWord;
+  EXPECT_EQ(ExportLines(image, 0x4000, 0x400C, {Dialect::Pasmo, LabelChoice::CodeAndData}),
+            (std::vector<std::string>{
+                "        ORG $4000",
+                "L4000:",
+                "        LD HL,L400A",
+                "        LD A,(L4006+1)",
+                "L4006:",
+                "        LD BC,(L4000)",
+                "L400A:",
+                "        DEFB $09",
+                "        DEFB $0B                ; DEFW $400B runs past the end",
+            }));
+  const std::vector<std::string> code = ExportLines(image, 0x4000, 0x400C, {Dialect::Pasmo});
+  EXPECT_EQ(code[1], "        LD HL,$400A");
+  EXPECT_EQ(code[2], "        LD A,($4007)");
+}
+
+// The restarts are labelled too; pasmo takes RST only with a label it already knows, so one
+// that looks ahead is written as its byte.
+TEST(SourceExport, RestartsToLabels) {
+  const MemoryImage image = ImageWith(0x0000, {0xCF, 0xC7, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC9});
+  EXPECT_EQ(ExportLines(image, 0, 9, {Dialect::Pasmo}),
+            (std::vector<std::string>{
+                "        ORG $0000",
+                "L0000:",
+                "        DEFB $C7+L0008          ; RST L0008",
+                "        RST L0000",
+                "        NOP",
+                "        NOP",
+                "        NOP",
+                "        NOP",
+                "        NOP",
+                "        NOP",
+                "L0008:",
+                "        RET",
+            }));
+  EXPECT_EQ(ExportLines(image, 0, 9, {Dialect::Z80asm})[2], "        RST L0008");
+}
+
+TEST(SourceExport, RelativeJumpAcrossTheTopOfMemory) {
+  const MemoryImage image = ImageWith(0xFFFC, {0x18, 0x05, 0x10, 0xFC});
+  EXPECT_EQ(ExportLines(image, 0xFFFC, RangeThroughTopOfMemory, {Dialect::Z80asm}),
+            (std::vector<std::string>{
+                "        ORG $FFFC",
+                "LFFFC:",
+                "        DEFB $18,($0003-$-2)&$FF ; JR $0003",
+                "        DJNZ LFFFC",
+            }));
+}
+
+TEST(SourceExport, MarkedDataAndTheUsersComments) {
+  MemoryImage image = ImageWith(0x8000, {'A', ' ', 0x80, 0x34, 0x12, 0xED, 0x4C, 0x00});
+  image.MarkRange(0x8000, 0x8002, MarkByte);
+  image.marks[0x8003] = MarkWord;
+  const CommentMap comments = {{0x8000, "letter"}, {0x8005, "twice"}, {0x8008, "not listed"}};
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x8008, {Dialect::Pasmo, LabelChoice::Code, &comments}),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        DEFB $41                ; 'A' ; letter",
+                "        DEFB $20                ; ' '",
+                "        DEFB $80",
+                "        DEFW $1234",
+                "        DEFB $ED,$4C            ; NEG ; twice",
+                "        NOP",
+            }));
+}
+
+TEST(SourceExport, EmptyRangeGivesTheOrgLineOnly) {
+  const MemoryImage image;
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x8000, {Dialect::Pasmo}),
+            std::vector<std::string>{"        ORG $8000"});
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x7000, {Dialect::Z80asm}),
+            std::vector<std::string>{"        ORG $8000"});
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// Exported sources assembled by the real assemblers (pasmo and z80asm) must give back exactly
+// the bytes they were made from: every opcode of every page, prefix chains, marks, a program of
+// our own through the batch tool, and random images anywhere in memory. No jump, call or
+// restart into the range may be left as a number.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/hex_text.h"
+#include "engine/listing_line.h"
+#include "engine/range_driver.h"
+#include "engine/source_export.h"
+#include "tests/common/assemblers.h"
+#include "tests/common/random_image.h"
+#include "tests/common/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ListingText(const Item& item) {
+  std::string text(LineRoom(item), '\0');
+  text.resize(static_cast<std::size_t>(WriteItemText(text.data(), item) - text.data()));
+  return text;
+}
+
+// Each statement of a source without its comment: "JP L8000".
+std::vector<std::string> Statements(const std::string& source) {
+  std::vector<std::string> statements;
+  std::istringstream lines(source);
+  for (std::string line; std::getline(lines, line);) {
+    line = line.substr(0, line.find(';'));
+    line.erase(0, std::min(line.find_first_not_of(" \t"), line.size()));
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    if (!line.empty()) statements.push_back(line);
+  }
+  return statements;
+}
+
+// The statements that reach an address inside [first, stop) by its number: a jump, call or
+// restart, or the offset of a relative jump written as bytes.
+std::vector<std::string> TargetsLeftAsNumbers(const std::string& source, uint32_t first,
+                                              uint32_t stop) {
+  static const std::regex jump(R"(^(JP|JR|CALL|DJNZ|RST)\s+(\w+,)?\$([0-9A-F]+)$)");
+  static const std::regex offset(R"(^DEFB \$[0-9A-F]{2},\(\$([0-9A-F]{4})-\$-2\)&\$FF$)");
+  std::vector<std::string> found;
+  for (const std::string& statement : Statements(source)) {
+    std::smatch match;
+    std::string number;
+    if (std::regex_match(statement, match, jump)) number = match[3];
+    if (std::regex_match(statement, match, offset)) number = match[1];
+    if (number.empty()) continue;
+    const uint32_t address = std::stoul(number, nullptr, 16);
+    if (address >= first && address < stop) found.push_back(statement);
+  }
+  return found;
+}
+
+class ExportRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTemporaryFolder("quorvane-export");
+    ASSERT_FALSE(folder_.empty());
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::remove_all(folder_, error);
+  }
+
+  static std::string Export(const MemoryImage& image, int32_t start, int32_t end,
+                            const ExportOptions& options) {
+    std::string source;
+    ExportSource(image, start, end, options, [&](std::string_view line) {
+      source += line;
+      source += "\r\n";
+    });
+    return source;
+  }
+
+  // Assembles the source with the dialect's assembler and compares with the range's bytes; on
+  // a difference, names the first item whose bytes came back wrong.
+  void ExpectAssemblesBack(const MemoryImage& image, int32_t start, int32_t end,
+                           const std::string& assembler, const std::string& source) {
+    const fs::path file = folder_ / ("export." + assembler);
+    std::ofstream(file, std::ios::binary) << source;
+    const Assembly assembly = Assemble(assembler, file, folder_);
+    ASSERT_TRUE(assembly.succeeded) << assembler << " refused the source:\n" << assembly.messages;
+    const uint32_t first = static_cast<uint16_t>(start);
+    const std::vector<uint8_t> expected(image.bytes.begin() + first,
+                                        image.bytes.begin() + std::max(first, RangeStop(end)));
+    if (assembly.bytes == expected) return;
+    std::string difference = "the assembled bytes have length " +
+                             std::to_string(assembly.bytes.size()) + ", the range " +
+                             std::to_string(expected.size());
+    ForEachItem(image, start, end, [&](const Item& item) {
+      for (uint32_t index = item.address - first; index < item.address - first + item.length &&
+                                                  index < expected.size();
+           ++index) {
+        if (index >= assembly.bytes.size() || assembly.bytes[index] != expected[index]) {
+          difference = "first difference in the item at " + HexWord(item.address) + ": " +
+                       ListingText(item);
+          return false;
+        }
+      }
+      return true;
+    });
+    ADD_FAILURE() << assembler << ": " << difference;
+  }
+
+  // The whole round trip in both dialects.
+  void ExpectRoundTrip(const MemoryImage& image, int32_t start, int32_t end,
+                       LabelChoice labels = LabelChoice::Code) {
+    for (const DialectName& dialect : DialectNames) {
+      SCOPED_TRACE(std::string(dialect.name) + " from " + HexWord(start));
+      const std::string source = Export(image, start, end, {dialect.dialect, labels, nullptr});
+      ExpectAssemblesBack(image, start, end, std::string(dialect.name), source);
+      EXPECT_EQ(TargetsLeftAsNumbers(source, static_cast<uint16_t>(start), RangeStop(end)),
+                std::vector<std::string>{});
+    }
+  }
+
+  fs::path folder_;
+};
+
+// ---- Every opcode of every page ---------------------------------------------------------------
+
+struct PageSweep {
+  std::string name;
+  std::vector<uint8_t> head;  // the prefix and page bytes before the opcode
+  bool displacementFirst;     // DD CB d op: the displacement stands before the opcode
+  bool mainPage;              // CB, DD, ED and FD open other pages, swept on their own
+};
+
+void PrintTo(const PageSweep& sweep, std::ostream* out) { *out << sweep.name; }
+
+bool OpensAnotherPage(uint8_t opcode) {
+  return opcode == 0xCB || opcode == 0xDD || opcode == 0xED || opcode == 0xFD;
+}
+
+// Each opcode of the page after the other from $8000, each followed by operand bytes that
+// change from one opcode to the next: displacements of every value, jumps into the range (a
+// high byte of $80) and out of it ($12). Returns the end of the range.
+int32_t PlaceSweep(MemoryImage& image, const PageSweep& sweep) {
+  uint32_t address = 0x8000;
+  for (int value = 0; value < 256; ++value) {
+    const auto opcode = static_cast<uint8_t>(value);
+    if (sweep.mainPage && OpensAnotherPage(opcode)) continue;
+    const auto displacement = static_cast<uint8_t>(value * 37 + 5);
+    const uint8_t high = value % 2 == 0 ? 0x80 : 0x12;
+    std::vector<uint8_t> bytes = sweep.head;
+    if (sweep.displacementFirst) {
+      bytes.insert(bytes.end(), {displacement, opcode});
+    } else {
+      bytes.insert(bytes.end(), {opcode, displacement, high, high});
+    }
+    std::copy(bytes.begin(), bytes.end(), image.bytes.begin() + address);
+    address += DecodeItem(image, static_cast<uint16_t>(address)).length;
+  }
+  return static_cast<int32_t>(address);
+}
+
+class EveryOpcode : public ExportRoundTrip, public ::testing::WithParamInterface<PageSweep> {};
+
+TEST_P(EveryOpcode, AssemblesBack) {
+  MemoryImage image;
+  const int32_t end = PlaceSweep(image, GetParam());
+  ExpectRoundTrip(image, 0x8000, end);
+  ExpectRoundTrip(image, 0x8000, end, LabelChoice::CodeAndData);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, EveryOpcode,
+    ::testing::Values(PageSweep{"Main", {}, false, true}, PageSweep{"CB", {0xCB}, false, false},
+                      PageSweep{"ED", {0xED}, false, false}, PageSweep{"DD", {0xDD}, false, true},
+                      PageSweep{"FD", {0xFD}, false, true},
+                      PageSweep{"DDCB", {0xDD, 0xCB}, true, false},
+                      PageSweep{"FDCB", {0xFD, 0xCB}, true, false}),
+    [](const ::testing::TestParamInfo<PageSweep>& info) { return info.param.name; });
+
+// ---- Prefixes and marks ------------------------------------------------------------------------
+
+int32_t PlaceInOrder(MemoryImage& image, uint16_t address,
+                     const std::vector<std::vector<uint8_t>>& pieces) {
+  for (const std::vector<uint8_t>& piece : pieces) {
+    for (uint8_t byte : piece) image.bytes[address++] = byte;
+  }
+  return address;
+}
+
+TEST_F(ExportRoundTrip, ChainedAndRedundantPrefixes) {
+  MemoryImage image;
+  std::vector<std::vector<uint8_t>> pieces = {
+      {0xDD, 0xDD, 0x21, 0x34, 0x12},        // LD IX after a redundant DD
+      {0xFD, 0xDD, 0x7E, 0x05},              // the last prefix wins: LD A,(IX+5)
+      {0xDD, 0xFD, 0xCB, 0xFE, 0x06},        // RLC (IY-2)
+      {0xDD, 0xED, 0x4D},                    // ED ignores the prefix: RETI
+      {0xFD, 0xED, 0x4C},                    // and a NEG that assemblers write as ED 44
+      {0xDD, 0x00},                          // NOP
+      {0xFD, 0x76},                          // HALT
+      {0xDD, 0x18, 0xFE},                    // JR into its own item
+      {0xDD, 0xFD, 0xDD, 0xFD, 0x7C},        // LD A,IYH
+      {0xFD, 0xE9},                          // JP (IY)
+      {0xDD, 0xCB, 0x05, 0x00},              // RLC (IX+5) B
+      {0xDD, 0xE3},                          // EX (SP),IX
+  };
+  pieces.push_back(std::vector<uint8_t>(40, 0xDD));
+  pieces.push_back({0xFD, 0x21, 0x00, 0x80});  // behind a chain of 40
+  pieces.push_back({0xDD, 0x41, 0xFD, 0x34, 0x12});  // prefixes before marked data
+  pieces.push_back({0xDD, 0xDD});                    // a chain the range ends in
+  const int32_t end = PlaceInOrder(image, 0x8000, pieces);
+  image.marks[end - 6] = MarkByte;
+  image.marks[end - 4] = MarkWord;
+  ExpectRoundTrip(image, 0x8000, end);
+}
+
+TEST_F(ExportRoundTrip, MarkedBytesAndWords) {
+  MemoryImage image;
+  // LD HL,$8006 / JP $8009 / "Hi;" / DEFW $8000 / RET / a word the range ends in.
+  const int32_t end = PlaceInOrder(
+      image, 0x8000,
+      {{0x21, 0x06, 0x80}, {0xC3, 0x09, 0x80}, {'H', 'i', ';'}, {0x00, 0x80}, {0xC9}, {0x34}});
+  image.MarkRange(0x8006, 0x8008, MarkByte);
+  image.marks[0x8009] = MarkWord;
+  image.marks[0x800C] = MarkWord;
+  // A mark on an operand byte means nothing while an instruction covers it.
+  image.marks[0x8001] = MarkByte;
+  ExpectRoundTrip(image, 0x8000, end);
+  ExpectRoundTrip(image, 0x8000, end, LabelChoice::CodeAndData);
+}
+
+// A relative jump at the top of memory that reaches the bottom, and one at the bottom that
+// reaches the top: the assemblers do not wrap round.
+TEST_F(ExportRoundTrip, RelativeJumpsAcrossTheEndsOfMemory) {
+  MemoryImage image;
+  PlaceInOrder(image, 0x0000, {{0x18, 0xFC}, {0x10, 0x80}, {0xC9}});
+  PlaceInOrder(image, 0xFFF0, {{0x18, 0x13}, {0x38, 0x7F}, {0x00, 0x00, 0x00}});
+  PlaceInOrder(image, 0xFFFE, {{0x20, 0x00}});
+  ExpectRoundTrip(image, 0x0000, 5);
+  ExpectRoundTrip(image, 0xFFF0, RangeThroughTopOfMemory);
+  ExpectRoundTrip(image, 0x0000, RangeThroughTopOfMemory);
+}
+
+// ---- Random images -----------------------------------------------------------------------------
+
+struct RandomCase {
+  uint32_t seed;
+  std::size_t size;
+  int32_t start;
+};
+
+// 1 byte to 64 KiB, loaded at 0, at random places, and so high that they run to $FFFF.
+RandomCase MakeRandomCase(uint32_t seed) {
+  std::mt19937 generator(seed);
+  const std::size_t size = 1 + generator() % 65536;
+  const auto room = static_cast<uint32_t>(65536 - size);
+  switch (seed % 4) {
+    case 0: return {seed, size, 0};
+    case 1: return {seed, size, static_cast<int32_t>(room)};
+    default: return {seed, size, static_cast<int32_t>(generator() % (room + 1))};
+  }
+}
+
+class RandomImages : public ExportRoundTrip, public ::testing::WithParamInterface<uint32_t> {};
+
+// Every fifth image carries random marks, and every other one labels data too.
+TEST_P(RandomImages, AssembleBack) {
+  for (uint32_t seed = GetParam(); seed < GetParam() + 25; ++seed) {
+    const RandomCase test = MakeRandomCase(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(test.size) +
+                 " bytes at " + HexWord(test.start));
+    MemoryImage image;
+    const std::vector<uint8_t> bytes = MakeRandomImage(seed, test.size);
+    std::copy(bytes.begin(), bytes.end(), image.bytes.begin() + test.start);
+    if (seed % 5 == 0) {
+      std::mt19937 marks(seed);
+      for (uint8_t& mark : image.marks) mark = marks() % 8 == 0 ? static_cast<uint8_t>(MarkByte + marks() % 2) : uint8_t{MarkCode};
+    }
+    const int32_t end = test.start + static_cast<int32_t>(test.size);
+    ExpectRoundTrip(image, test.start, end,
+                    seed % 2 == 0 ? LabelChoice::Code : LabelChoice::CodeAndData);
+    if (HasFatalFailure() || HasNonfatalFailure()) return;
+  }
+}
+
+// 8 blocks of 25 seeds, so that the blocks run side by side.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomImages, ::testing::Range(1u, 201u, 25u));
+
+// ---- A program of our own, through the batch tool ----------------------------------------------
+
+// The symbols of a pasmo symbol file: "name EQU 0C000H" lines.
+std::map<std::string, uint16_t> ReadSymbols(const fs::path& file) {
+  std::map<std::string, uint16_t> symbols;
+  std::ifstream lines(file);
+  std::string name, equ, value;
+  while (lines >> name >> equ >> value) {
+    symbols[name] = static_cast<uint16_t>(std::stoul(value.substr(0, value.size() - 1), nullptr, 16));
+  }
+  return symbols;
+}
+
+// --byte and --word for every bytes_NAME .. end_bytes_NAME and words_NAME .. end_words_NAME.
+std::vector<std::string> MarkOptions(const std::map<std::string, uint16_t>& symbols) {
+  std::vector<std::string> options;
+  for (const auto& [name, first] : symbols) {
+    for (const std::string kind : {"bytes", "words"}) {
+      const auto end = symbols.find("end_" + name);
+      if (!name.starts_with(kind + "_") || end == symbols.end()) continue;
+      options.push_back(kind == "bytes" ? "--byte" : "--word");
+      options.push_back(std::to_string(first) + "-" + std::to_string(end->second - 1));
+    }
+  }
+  return options;
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+TEST_F(ExportRoundTrip, OwnProgramThroughTheBatchTool) {
+  const fs::path program = fs::path(QUORVANE_TESTS) / "export" / "monitor.asm";
+  const fs::path symbolFile = folder_ / "monitor.sym";
+  const fs::path binary = folder_ / "monitor.bin";
+  ASSERT_EQ(std::system(("pasmo " + Quoted(program) + " " + Quoted(binary) + " " +
+                         Quoted(symbolFile) + " >/dev/null")
+                            .c_str()),
+            0);
+  const std::string original = ReadWholeFile(binary);
+  const std::map<std::string, uint16_t> symbols = ReadSymbols(symbolFile);
+  const std::vector<std::string> marks = MarkOptions(symbols);
+  ASSERT_EQ(marks.size(), 2u * 5);
+
+  for (const std::string& assembler : AssemblerNames()) {
+    for (const std::string labels : {"code", "data"}) {
+      SCOPED_TRACE(assembler + " with " + labels + " labels");
+      const fs::path source = folder_ / ("monitor-" + labels + "." + assembler);
+      std::string command = "timeout 60 " + std::string(QUORVANE_CLI) + " --export " + assembler + " --labels " +
+                            labels + " -o " + Quoted(source);
+      for (const std::string& option : marks) command += " " + option;
+      ASSERT_EQ(std::system((command + " " + Quoted(binary)).c_str()), 0) << command;
+      const std::string text = ReadWholeFile(source);
+      const Assembly assembly = Assemble(assembler, source, folder_);
+      ASSERT_TRUE(assembly.succeeded) << assembly.messages;
+      EXPECT_EQ(std::string(assembly.bytes.begin(), assembly.bytes.end()), original);
+      EXPECT_EQ(TargetsLeftAsNumbers(text, 0, original.size()), std::vector<std::string>{});
+      // Every routine and loop the program calls or jumps to carries a label, and so do the
+      // restarts; with data labels the texts and variables the loads name do too.
+      for (const char* routine : {"init", "putc", "puts", "getc", "print_hex", "nibble", "sum",
+                                  "wait", "unknown"}) {
+        EXPECT_NE(text.find(LabelName(symbols.at(routine)) + ":"), std::string::npos) << routine;
+      }
+      EXPECT_NE(text.find("RST L0008"), std::string::npos);
+      for (const char* data : {"text_prompt", "ticks", "start_address", "handlers"}) {
+        EXPECT_EQ(text.find(LabelName(symbols.at(data)) + ":") != std::string::npos,
+                  labels == "data")
+            << data;
+      }
+      // The jump table names its handlers when data is labelled.
+      EXPECT_EQ(text.find("DEFW " + LabelName(symbols.at("checksum"))) != std::string::npos,
+                labels == "data");
+    }
+  }
+}
+
+}  // namespace
