@@ -18,6 +18,7 @@ void ClearMarks() {
   UserMarked.reset();
   EntryPoints.clear();
   ArgumentRules.clear();
+  TracedTexts.reset();
 }
 
 // The comment is kept by the line's address too, for the export.

@@ -53,6 +53,7 @@ void TraceListing() {
   const CodeTrace trace =
       TraceCode(Image, UserMarked, {StartAddress, end, EntryPoints, ArgumentRules});
   ApplyTrace(trace, Image, UserMarked);
+  TracedTexts = TextAddresses(trace);
   RebuildListing();
   CommentLostFlow(trace.lostFlows);
 }
