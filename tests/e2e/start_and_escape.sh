@@ -40,7 +40,10 @@ case "$list_colour" in
 esac
 
 xdotool windowfocus --sync "$window"
-xdotool key Escape
+# Held down, as a user ends the program: a press already released when the program looks at
+# the key does nothing, and on a busy machine a quick tap can be over before it looks.
+xdotool keydown Escape
 wait_for_program_end
+xdotool keyup Escape
 [ "$exit_status" = 0 ] || fail "exit status $exit_status after Escape"
 echo "passed; screenshot in $screenshot"
