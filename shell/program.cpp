@@ -164,10 +164,10 @@ constexpr std::array Commands = {
     Command{MenuToolsMarkByte, MarkLine<MarkByte>},
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},
     Command{MenuClearMarks, Run<ClearMarks>},
+    Command{MenuExportSource, Run<ExportSourceFile>},
     Command{MenuTraceCode, Run<TraceListing>},
     Command{MenuEntryPoint, Run<AddEntryPoint>},
     Command{MenuCallArguments, Run<EnterArgumentRule>},
-    Command{MenuExportSource, Run<ExportSourceFile>},
 };
 
 LoopStep DispatchMenuCommand(int id) {

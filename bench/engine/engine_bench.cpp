@@ -61,6 +61,23 @@ void DecodeWholeImage(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
+// The whole image as an assembler source: labels found in a first pass, then every statement.
+void ExportWholeImage(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = MakeRandomImage();
+  static MemoryImage image;
+  std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
+  const ExportOptions options{static_cast<Dialect>(state.range(0)), LabelChoice::CodeAndData};
+  std::size_t characters = 0;
+  for (auto _ : state) {
+    characters = 0;
+    ExportSource(image, 0, RangeThroughTopOfMemory, options,
+                 [&](std::string_view line) { characters += line.size(); });
+    benchmark::DoNotOptimize(characters);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+  state.counters["characters"] = static_cast<double>(characters);
+}
+
 // The code-flow trace of a whole 64 KiB image from $0000 and the restart addresses, reported
 // in milliseconds with the bytes it took for code.
 void TraceImage(benchmark::State& state, const MemoryImage& image) {
@@ -94,23 +111,6 @@ void TraceRomCopies(benchmark::State& state) {
   TraceImage(state, image);
 }
 
-// The whole image as an assembler source: labels found in a first pass, then every statement.
-void ExportWholeImage(benchmark::State& state) {
-  const std::vector<uint8_t> bytes = MakeRandomImage();
-  static MemoryImage image;
-  std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
-  const ExportOptions options{static_cast<Dialect>(state.range(0)), LabelChoice::CodeAndData};
-  std::size_t characters = 0;
-  for (auto _ : state) {
-    characters = 0;
-    ExportSource(image, 0, RangeThroughTopOfMemory, options,
-                 [&](std::string_view line) { characters += line.size(); });
-    benchmark::DoNotOptimize(characters);
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-  state.counters["characters"] = static_cast<double>(characters);
-}
-
 BENCHMARK(ListWholeImage)
     ->ArgName("layout")
     ->Arg(FormatNoBytes)
@@ -118,13 +118,13 @@ BENCHMARK(ListWholeImage)
     ->Arg(FormatBytesAfterAddress)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecodeWholeImage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TraceRandomImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(TraceRomCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportWholeImage)
     ->ArgName("dialect")
     ->Arg(static_cast<int>(Dialect::Pasmo))
     ->Arg(static_cast<int>(Dialect::Z80asm))
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TraceRandomImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(TraceRomCopies)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

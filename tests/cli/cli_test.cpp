@@ -390,8 +390,8 @@ TEST_F(CliTest, Help) {
     const Outcome outcome = Run({option});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.out.find("--start ADDR"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("--rst N:ARGS"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("--export DIALECT"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("--rst N:ARGS"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }
 }
@@ -451,6 +451,10 @@ TEST_F(CliTest, Errors) {
       {{"@/prog.bin", "-o", ""}, 2, "file name"},
       {{"@/prog.bin", "-o", "@/nowhere/out.asm"}, 1, "@/nowhere/out.asm", "no such file"},
       {{"@/prog.bin", "-o", "@/folder"}, 1, "@/folder", "is a directory"},
+      {{"--export", "masm", "@/prog.bin"}, 2, "masm"},
+      {{"--export", "pasmo", "--labels", "all", "@/prog.bin"}, 2, "all"},
+      {{"--labels", "data", "@/prog.bin"}, 2, "--labels"},
+      {{"--export", "z80asm", "--format", "no-bytes", "@/prog.bin"}, 2, "--format"},
       {{"--entry", "5", "@/prog.bin"}, 2, "--trace"},
       {{"--rst", "8:byte", "@/prog.bin"}, 2, "--trace"},
       {{"@/prog.bin", "--trace-report"}, 2, "--trace"},
@@ -462,10 +466,6 @@ TEST_F(CliTest, Errors) {
       {{"--trace", "--rst=x:word", "@/prog.bin"}, 2, "x:word"},
       {{"--trace", "--rst", "$18:text", "@/prog.bin"}, 2, "$18:text"},
       {{"--trace=1", "@/prog.bin"}, 2, "--trace=1"},
-      {{"--export", "masm", "@/prog.bin"}, 2, "masm"},
-      {{"--export", "pasmo", "--labels", "all", "@/prog.bin"}, 2, "all"},
-      {{"--labels", "data", "@/prog.bin"}, 2, "--labels"},
-      {{"--export", "z80asm", "--format", "no-bytes", "@/prog.bin"}, 2, "--format"},
   };
   const std::vector<std::string> entries = FolderEntries();
   for (const ErrorCase& error : cases) {

@@ -70,8 +70,11 @@ choose_from_file_menu 2                     # Save...
 answer "Please choose file to save" "session"
 
 import -window root "$screenshot"
-xdotool key Escape
+# Held down, as a user ends the program: a press already released when the program looks at
+# the key does nothing, and on a busy machine a quick tap can be over before it looks.
+xdotool keydown Escape
 wait_for_program_end
+xdotool keyup Escape
 [ "$exit_status" = 0 ] || fail "exit status $exit_status after Escape"
 
 saved="$session_dir/session.asm"

@@ -217,8 +217,8 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
 
   Press(Qt::Key_T, Qt::AltModifier);
   ASSERT_NE(OpenMenu(), nullptr);
-  // From the first item round to the last, "Export source...", and up past the three items of
-  // the trace to "Clear marks".
+  // From the first item round to the last, "Export source...", then up past Call arguments,
+  // Entry point and Trace code to "Clear marks".
   for (int press = 0; press < 5; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Up);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
   RunLoopThenQuit();

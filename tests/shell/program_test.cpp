@@ -18,8 +18,7 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {-1, ""}, {103, "Mark as code"}, {104, "Mark as byte"},
                           {105, "Mark as word"}, {-1, ""}, {106, "Clear marks"},
                           {-1, ""}, {120, "Trace code"}, {121, "Entry point"},
-                          {122, "Call arguments..."}, {-1, ""},
-                          {110, "Export source..."}};
+                          {122, "Call arguments..."}, {-1, ""}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
