@@ -70,15 +70,18 @@ AddressSet MarkedAddresses(const std::vector<MarkRange>& ranges) {
 }
 
 // Tells code from data for the listing; the marks of the command line stay as they are given.
-void TraceProgram(const CommandLine& commandLine, MemoryImage& image, int32_t end) {
+// Returns the characters of the texts found, for an export.
+AddressSet TraceProgram(const CommandLine& commandLine, MemoryImage& image, int32_t end) {
   const AddressSet userMarked = MarkedAddresses(commandLine.marks);
   const CodeTrace trace = TraceCode(
       image, userMarked, {commandLine.start, end, commandLine.entries, commandLine.arguments});
   ApplyTrace(trace, image, userMarked);
-  if (!commandLine.traceReport) return;
-  for (const LostFlow& lost : trace.lostFlows) {
-    std::fprintf(stderr, "%04X: %s\n", lost.address, LostFlowText(lost).c_str());
+  if (commandLine.traceReport) {
+    for (const LostFlow& lost : trace.lostFlows) {
+      std::fprintf(stderr, "%04X: %s\n", lost.address, LostFlowText(lost).c_str());
+    }
   }
+  return TextAddresses(trace);
 }
 
 // The listing goes out as it is made, through write.
@@ -105,27 +108,32 @@ std::string WriteFailure(WriteOutcome outcome, int error) {
   return "cannot be written: " + ErrorText(error);
 }
 
-// The listing, or with --export the source, goes out through write as it is made.
+// The listing, or with --export the source, goes out through write as it is made; a source
+// writes texts as DEFM.
 bool StreamOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
-                  const ByteWriter& write) {
+                  const AddressSet& texts, const ByteWriter& write) {
   if (!commandLine.exportDialect) return StreamListing(commandLine, image, end, write);
   return WriteSource(write, image, commandLine.start, end,
-                     {*commandLine.exportDialect, commandLine.labels, nullptr});
+                     {*commandLine.exportDialect, commandLine.labels, nullptr, &texts});
 }
 
 // Replaces the output file as editors do; a failure leaves the old file as it was.
-int WriteOutputFile(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
+int WriteOutputFile(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
+                    const AddressSet& texts) {
   int error = 0;
   const WriteOutcome outcome = ReplaceFileWith(
       commandLine.output,
-      [&](const ByteWriter& write) { return StreamOutput(commandLine, image, end, write); }, error);
+      [&](const ByteWriter& write) { return StreamOutput(commandLine, image, end, texts, write); },
+      error);
   if (outcome == WriteOutcome::Written) return 0;
   return Fail(ExitFailure, Quoted(commandLine.output) + ": " + WriteFailure(outcome, error));
 }
 
-int WriteOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end) {
-  if (commandLine.hasOutput) return WriteOutputFile(commandLine, image, end);
-  if (!StreamOutput(commandLine, image, end, WriteToStandardOutput) || std::fflush(stdout) != 0) {
+int WriteOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
+                const AddressSet& texts) {
+  if (commandLine.hasOutput) return WriteOutputFile(commandLine, image, end, texts);
+  if (!StreamOutput(commandLine, image, end, texts, WriteToStandardOutput) ||
+      std::fflush(stdout) != 0) {
     return Fail(ExitFailure, "cannot write to standard output");
   }
   return 0;
@@ -153,6 +161,6 @@ int main(int argc, char** argv) {
   for (const MarkRange& range : commandLine.marks) {
     image.MarkRange(range.first, range.last, range.mark);
   }
-  if (commandLine.trace) TraceProgram(commandLine, image, end);
-  return WriteOutput(commandLine, image, end);
+  const AddressSet texts = commandLine.trace ? TraceProgram(commandLine, image, end) : AddressSet{};
+  return WriteOutput(commandLine, image, end, texts);
 }

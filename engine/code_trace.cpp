@@ -584,6 +584,14 @@ void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& us
   }
 }
 
+AddressSet TextAddresses(const CodeTrace& trace) {
+  AddressSet texts;
+  for (uint32_t address = 0; address < 65536; ++address) {
+    texts[address] = trace.roles[address] == ByteRole::Text;
+  }
+  return texts;
+}
+
 std::string LostFlowText(const LostFlow& lost) {
   switch (lost.kind) {
     case LostFlowKind::ComputedJump: return "flow lost: jump to an address computed at run time";

@@ -6,14 +6,11 @@
 // where the flow could not be followed.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/memory_image.h"
-
-using AddressSet = std::bitset<65536>;
 
 // What a routine takes from behind the RST or CALL that reaches it: it reads the bytes through
 // its return address and returns behind them, so the code goes on after them.
@@ -81,6 +78,9 @@ CodeTrace TraceCode(const MemoryImage& image, const AddressSet& userMarked,
 // Turns the result into marks: data as bytes and words, code and everything outside the range
 // as code. The marks of userMarked stay as they are.
 void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked);
+
+// The addresses the trace found to be characters of texts: an export writes them as DEFM.
+AddressSet TextAddresses(const CodeTrace& trace);
 
 // What the listing says at such a place: "flow lost: runs into data at $8010".
 std::string LostFlowText(const LostFlow& lost);

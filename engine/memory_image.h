@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,6 +11,9 @@
 enum Mark : uint8_t { MarkCode = 0, MarkByte = 1, MarkWord = 2 };
 
 using MarkMap = std::array<uint8_t, 65536>;
+
+// A set of addresses, one bit each.
+using AddressSet = std::bitset<65536>;
 
 struct MemoryImage {
   std::array<uint8_t, 65536> bytes{};

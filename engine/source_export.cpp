@@ -1,6 +1,7 @@
 #include "engine/source_export.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/hex_text.h"
 #include "engine/name_tables.h"
@@ -11,6 +12,7 @@ namespace {
 constexpr std::size_t StatementColumn = 8;
 constexpr std::size_t CommentColumn = 32;
 constexpr uint32_t BytesPerDefbLine = 16;
+constexpr std::size_t CharactersPerDefmLine = 32;
 
 struct ExportContext {
   const MemoryImage& image;
@@ -243,6 +245,61 @@ void ExportItem(const ExportContext& context, const Item& item) {
   }
 }
 
+// The characters of a text, gathered from its byte data items until the text ends.
+struct TextRun {
+  uint32_t first = 0;
+  std::vector<uint8_t> bytes;
+};
+
+bool IsTextCharacter(const ExportContext& context, const Item& item) {
+  return context.options.texts != nullptr && item.kind == ItemKind::ByteData &&
+         item.prefixes == 0 && (*context.options.texts)[item.address];
+}
+
+// Between the quotes go the printable characters but the quote itself and the backslash, which
+// both assemblers read as an escape; the others, as a last character with bit 7 set, are
+// written as numbers in the same list: DEFM "LIS",$D4.
+bool Quotable(uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+}
+
+std::string DefmStatement(const uint8_t* bytes, std::size_t count) {
+  std::string list;
+  bool quoted = false;
+  for (const uint8_t* byte = bytes; byte != bytes + count; ++byte) {
+    const bool quotable = Quotable(*byte);
+    if (quoted && !quotable) {
+      list += '"';
+      quoted = false;
+    }
+    if (!quoted) {
+      if (!list.empty()) list += ',';
+      if (quotable) list += '"';
+      quoted = quotable;
+    }
+    if (quotable) {
+      list += static_cast<char>(*byte);
+    } else {
+      list += HexByte(*byte);
+    }
+  }
+  if (quoted) list += '"';
+  return "DEFM " + list;
+}
+
+// The text as DEFM lines, with the user's comments on its addresses on the first of them.
+void EmitText(const ExportContext& context, TextRun& text) {
+  if (text.bytes.empty()) return;
+  std::string comment =
+      UserComment(context, static_cast<uint16_t>(text.first), text.first + text.bytes.size());
+  for (std::size_t from = 0; from < text.bytes.size(); from += CharactersPerDefmLine) {
+    const std::size_t count = std::min(CharactersPerDefmLine, text.bytes.size() - from);
+    Emit(context, DefmStatement(text.bytes.data() + from, count), comment);
+    comment.clear();
+  }
+  text.bytes.clear();
+}
+
 }  // namespace
 
 void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
@@ -250,9 +307,20 @@ void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
   const SourceLabels labels(image, start, end, options.labels);
   const ExportContext context{image, options, labels, RangeStop(end), sink};
   Emit(context, "ORG " + HexWord(start), "");
+  // A label ends a text: it names the address of a statement.
+  TextRun text;
   ForEachItem(image, start, end, [&](const Item& item) {
-    if (labels.HasLabel(item.address)) sink(LabelName(item.address) + ":");
-    ExportItem(context, item);
+    const bool character = IsTextCharacter(context, item);
+    const bool labelled = labels.HasLabel(item.address);
+    if (!character || labelled) EmitText(context, text);
+    if (labelled) sink(LabelName(item.address) + ":");
+    if (!character) {
+      ExportItem(context, item);
+      return true;
+    }
+    if (text.bytes.empty()) text.first = item.address;
+    text.bytes.push_back(static_cast<uint8_t>(item.operand));
     return true;
   });
+  EmitText(context, text);
 }

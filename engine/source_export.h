@@ -21,6 +21,8 @@ struct ExportOptions {
   Dialect dialect = Dialect::Pasmo;
   LabelChoice labels = LabelChoice::Code;
   const CommentMap* comments = nullptr;  // none when null
+  // The characters of texts, which runs of byte data write as DEFM "..."; none when null.
+  const AddressSet* texts = nullptr;
 };
 
 // Takes each line of the source, without a line end.

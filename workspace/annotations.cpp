@@ -18,11 +18,14 @@ void ClearMarks() {
   UserMarked.reset();
   EntryPoints.clear();
   ArgumentRules.clear();
+  TracedTexts.reset();
 }
 
+// The comment is kept by the line's address too, for the export.
 void SetLineComment(int index, std::string_view comment) {
   const std::string line(ListingLine(index));
   ListingReplace(index, line.substr(0, line.find(';')) + ";" + std::string(comment));
+  Comments[LineAddress(line)] = comment;
 }
 
 // The comment is whatever follows the line's first ";", even when that ";" came from the
@@ -37,5 +40,4 @@ void EditComment() {
   // An empty answer counts as a cancel, so a comment can be changed but never removed.
   if (answer.empty()) return;
   SetLineComment(selected, answer);
-  Comments[LineAddress(line)] = answer;
 }

@@ -42,7 +42,7 @@ void ExportSourceFile() {
   if (chosen.empty()) return;
   const SourceKind& kind = SelectedKind();
   const std::string path = WithExtension(chosen, kind.extension);
-  const ExportOptions options{kind.dialect, LabelChoice::Code, &Comments};
+  const ExportOptions options{kind.dialect, LabelChoice::Code, &Comments, &TracedTexts};
   int error = 0;
   const WriteOutcome outcome = ReplaceFileWith(
       path,

@@ -4,6 +4,7 @@ MemoryImage Image;
 AddressSet UserMarked;
 std::vector<uint16_t> EntryPoints;
 std::vector<CallArguments> ArgumentRules;
+AddressSet TracedTexts;
 LineFormat ListingFormat = FormatBytesAfterAddress;
 int32_t StartAddress = 0;
 int32_t LoadResult = LoadNone;
@@ -18,6 +19,7 @@ void ResetSettings(const std::string& currentDirectory) {
   UserMarked.reset();
   EntryPoints.clear();
   ArgumentRules.clear();
+  TracedTexts.reset();
   ListingFormat = FormatBytesAfterAddress;
   StartAddress = 0;
   LoadResult = LoadNone;

@@ -19,6 +19,8 @@ extern AddressSet UserMarked;
 // next trace.
 extern std::vector<uint16_t> EntryPoints;
 extern std::vector<CallArguments> ArgumentRules;
+// The characters of the texts the last trace found, which the export writes as DEFM.
+extern AddressSet TracedTexts;
 extern LineFormat ListingFormat;  // the layout the next Disassemble lists in
 extern int32_t StartAddress;      // any 32-bit value the start-address entry yields
 // The last load: the file's size in bytes, LoadNone before any load or after a failed open,
@@ -36,6 +38,6 @@ constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;
 
 // The start values: a zeroed image with every address marked as code and no mark the user's,
-// no entry points nor argument rules, the layout with bytes after the address, and
+// no entry points, argument rules nor traced texts, the layout with bytes after the address, and
 // LastDirectory the given directory, with a separator at its end.
 void ResetSettings(const std::string& currentDirectory);

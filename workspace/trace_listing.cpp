@@ -6,6 +6,7 @@
 #include "engine/code_trace.h"
 #include "engine/decoder.h"
 #include "engine/hex_text.h"
+#include "engine/range_driver.h"
 #include "platform/platform.h"
 #include "workspace/argument_rule.h"
 #include "workspace/line_address.h"
@@ -44,10 +45,15 @@ std::string ProposedRule() {
 
 void TraceListing() {
   if (LoadResult < 0) return;  // as Disassemble: nothing read, nothing changes
-  if (StartAddress < 0 || StartAddress >= LoadEnd) return RebuildListing();
+  // The range of Disassemble; where it lists nothing, there is nothing to trace.
+  if (StartAddress < 0 || StartAddress > 0xFFFF || StartAddress >= LoadEnd) {
+    return RebuildListing();
+  }
+  const int32_t end = std::min(LoadEnd, RangeThroughTopOfMemory);
   const CodeTrace trace =
-      TraceCode(Image, UserMarked, {StartAddress, LoadEnd, EntryPoints, ArgumentRules});
+      TraceCode(Image, UserMarked, {StartAddress, end, EntryPoints, ArgumentRules});
   ApplyTrace(trace, Image, UserMarked);
+  TracedTexts = TextAddresses(trace);
   RebuildListing();
   CommentLostFlow(trace.lostFlows);
 }

@@ -16,7 +16,7 @@ void LoadImage(std::string_view path);
 // Pop-up "Mark as code/byte/word": sets the mark of the selected line's address.
 void MarkSelectedLine(uint8_t mark);
 // Tools "Clear marks": every address is listed as code again from the next Disassemble on, and
-// the entry points and argument rules are forgotten.
+// the entry points, argument rules and traced texts are forgotten.
 void ClearMarks();
 // Menu "Comment...": edits the text behind the first ";" of the selected line.
 void EditComment();

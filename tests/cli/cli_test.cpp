@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/common/assembled_program.h"
+#include "tests/common/assemblers.h"
 #include "tests/common/test_support.h"
 
 namespace fs = std::filesystem;
@@ -835,4 +836,25 @@ helper: ld b,2
   const std::vector<std::string> forced = run({"--code", "$8008-$800E"});
   EXPECT_EQ(LineAt(forced, 0x8008), "8008 LD C,B");
   EXPECT_EQ(LineAt(forced, 0x800D), "800D LD (HL),D");
+}
+
+// Traced and exported, the ROM's texts come out as DEFM, and the source still assembles back to
+// the ROM's bytes with both assemblers.
+TEST_F(CliTest, TracedExportWritesTextsAsDefmAndAssemblesBack) {
+  const AssembledProgram rom =
+      AssembleFile(fs::path(QUORVANE_TEST_PROGRAMS) / "rom.asm", folder_);
+  ASSERT_TRUE(rom.assembled) << rom.messages;
+  for (const std::string& assembler : AssemblerNames()) {
+    SCOPED_TRACE(assembler);
+    const std::string source = PathOf("traced-" + assembler + ".asm").string();
+    const Outcome outcome = Run({"--trace", "--rst", "8:byte", "--rst", "$18:string", "--export",
+                                 assembler, "-o", source, PathOf("rom.bin").string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string text = ReadWholeFile(source);
+    EXPECT_NE(text.find("        DEFM \"Nonsense in command\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        DEFM \"LIS\",$D4\r\n"), std::string::npos) << text;
+    const Assembly assembly = Assemble(assembler, source, folder_);
+    ASSERT_TRUE(assembly.succeeded) << assembly.messages;
+    EXPECT_EQ(assembly.bytes, rom.bytes);
+  }
 }

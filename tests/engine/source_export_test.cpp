@@ -208,6 +208,36 @@ TEST(SourceExport, MarkedDataAndTheUsersComments) {
             }));
 }
 
+// Byte data at the characters of texts goes out as DEFM, 32 characters a line; the quote, the
+// backslash and characters outside ASCII's printable ones stand as numbers in the list; a
+// label, a character that is no text or another kind of item ends the text.
+TEST(SourceExport, TextsAsDefm) {
+  const std::string text = std::string("Say \"hi\"\\") + '\xE1' + "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh";
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.insert(bytes.end(), {'x', 'y', 0x18, 0xD5});  // "x", "y" (no text), JR $8005
+  MemoryImage image = ImageWith(0x8000, bytes);
+  const uint32_t textEnd = 0x8000 + static_cast<uint32_t>(text.size());
+  image.MarkRange(0x8000, static_cast<uint16_t>(textEnd + 1), MarkByte);
+  AddressSet texts;
+  for (uint32_t address = 0x8000; address < textEnd + 1; ++address) texts.set(address);
+  texts.reset(0x8008);  // the backslash: byte data, but no character of a text
+  const CommentMap comments = {{0x8001, "greeting"}};
+  const int32_t end = static_cast<int32_t>(0x8000 + bytes.size());
+  const ExportOptions options{Dialect::Pasmo, LabelChoice::Code, &comments, &texts};
+  EXPECT_EQ(ExportLines(image, 0x8000, end, options),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        DEFM \"Say \",$22         ; greeting",
+                "L8005:",
+                "        DEFM \"hi\",$22",
+                "        DEFB $5C                ; '\\'",
+                "        DEFM $E1,\"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde\"",
+                "        DEFM \"fghx\"",
+                "        DEFB $79                ; 'y'",
+                "        JR L8005",
+            }));
+}
+
 TEST(SourceExport, EmptyRangeGivesTheOrgLineOnly) {
   const MemoryImage image;
   EXPECT_EQ(ExportLines(image, 0x8000, 0x8000, {Dialect::Pasmo}),

@@ -122,6 +122,19 @@ TEST_F(TraceTest, CallArgumentsTellWhatFollowsARestart) {
   EXPECT_TRUE(ArgumentRules.empty());
 }
 
+// The texts the trace finds go into an exported source as DEFM, until Clear marks.
+TEST_F(TraceTest, ExportWritesTheTextsOfTheLastTraceAsDefm) {
+  LoadTestProgram("game.asm");
+  TraceListing();
+  const std::string path = (folder / "game").string();
+  ScriptAnswer(path);
+  ExportSourceFile();
+  EXPECT_NE(ReadBytes(path + ".asm").find("        DEFM \"THE TOWER\"\r\n"), std::string::npos)
+      << ReadBytes(path + ".asm");
+  ClearMarks();
+  EXPECT_TRUE(TracedTexts.none());
+}
+
 TEST_F(TraceTest, DoesNothingBeforeAFileIsLoaded) {
   ShowLines({"0000 NOP;note"}, 0);
   Image.marks[0] = MarkByte;
