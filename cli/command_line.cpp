@@ -7,6 +7,7 @@
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
 #include "workspace/address_text.h"
+#include "workspace/argument_rule.h"
 
 const char* const Usage =
     "Usage: quorvane-cli [options] FILE\n"
@@ -21,6 +22,16 @@ const char* const Usage =
     "  --labels KIND       with --export: code (default) labels the targets of jumps,\n"
     "                      calls and restarts; data also the addresses that loads\n"
     "                      and DEFW words name\n"
+    "  --trace             tell code from data: follow the program from the start address,\n"
+    "                      the restart addresses and $0066 in range and the --entry\n"
+    "                      addresses, and list as data what no path reaches and does not\n"
+    "                      read as code; --byte, --word and --code still win, and a --code\n"
+    "                      range is entered at its first address\n"
+    "  --entry ADDR        with --trace: the program is also entered at ADDR\n"
+    "  --rst N:ARGS        with --trace: RST N, or CALL N, is followed by ARGS, which the\n"
+    "                      routine steps over: byte, word, bytes:COUNT, or string (up to\n"
+    "                      and including a zero byte)\n"
+    "  --trace-report      with --trace: list on standard error where the flow was lost\n"
     "  -o, --output FILE   write the listing there instead of standard output\n"
     "  -h, --help          show this help\n"
     "\n"
@@ -102,10 +113,15 @@ const MarkOption* FindMarkOption(std::string_view option) {
   return nullptr;
 }
 
+// The options that only tell the trace something.
+bool NeedsTrace(std::string_view option) {
+  return option == "--entry" || option == "--rst" || option == "--trace-report";
+}
+
 bool TakesValue(std::string_view option) {
   return option == "--start" || option == "--format" || option == "--export" ||
-         option == "--labels" || option == "-o" || option == "--output" ||
-         FindMarkOption(option) != nullptr;
+         option == "--labels" || option == "-o" || option == "--output" || option == "--entry" ||
+         option == "--rst" || FindMarkOption(option) != nullptr;
 }
 
 // Applies one option with its value; false with error set when the value is not valid.
@@ -148,6 +164,21 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
     commandLine.output = value;
     return true;
   }
+  if (option == "--entry") {
+    const std::optional<uint16_t> entry = ReadAddress(value);
+    if (!entry) error = "bad address for --entry: '" + value + "' (0 to 65535, $hex or #hex)";
+    if (entry) commandLine.entries.push_back(*entry);
+    return entry.has_value();
+  }
+  if (option == "--rst") {
+    const std::optional<CallArguments> rule = ParseArgumentRule(value);
+    if (!rule) {
+      error = "bad rule for --rst: '" + value +
+              "' (N:byte, N:word, N:bytes:COUNT or N:string, COUNT 1 to 256)";
+    }
+    if (rule) commandLine.arguments.push_back(*rule);
+    return rule.has_value();
+  }
   const std::optional<MarkRange> range = ReadRange(value, FindMarkOption(option)->mark);
   if (!range) error = "bad range for " + std::string(option) + ": '" + value + "'";
   if (range) commandLine.marks.push_back(*range);
@@ -160,6 +191,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
                       std::string& error) {
   commandLine.format = FormatBytesAfterAddress;
   std::vector<std::string> files;
+  std::string traceOption;  // the last option given that needs --trace
   bool optionsEnded = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
@@ -174,6 +206,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     if (argument == "-h" || argument == "--help") {
       commandLine.help = true;
       return true;
+    }
+    if (argument == "--trace" || argument == "--trace-report") {
+      (argument == "--trace" ? commandLine.trace : commandLine.traceReport) = true;
+      if (NeedsTrace(argument)) traceOption = argument;
+      continue;
     }
     // Long options also take their value after "=": --start=$8000.
     const std::size_t equals = argument.find('=');
@@ -197,6 +234,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
       return false;
     }
     if (!ApplyOption(option, value, commandLine, error)) return false;
+    if (NeedsTrace(option)) traceOption = option;
+  }
+  if (!traceOption.empty() && !commandLine.trace) {
+    error = "option '" + traceOption + "' needs --trace";
+    return false;
   }
   // A source has no layout, and a listing no labels: say so rather than ignore the option.
   if (commandLine.exportDialect && commandLine.formatGiven) {

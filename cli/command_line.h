@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code_trace.h"
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
 #include "engine/source_dialect.h"
@@ -26,6 +27,10 @@ struct CommandLine {
   LabelChoice labels = LabelChoice::Code;
   bool labelsGiven = false;
   std::vector<MarkRange> marks;  // in the order given: a later range wins
+  bool trace = false;            // tell code from data before listing
+  bool traceReport = false;      // and say on standard error where the flow was lost
+  std::vector<uint16_t> entries;
+  std::vector<CallArguments> arguments;
   std::string file;
   bool hasOutput = false;
   std::string output;

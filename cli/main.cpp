@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/line_writer.h"
+#include "engine/code_trace.h"
 #include "engine/range_driver.h"
 #include "platform/platform.h"
 #include "workspace/image_file.h"
@@ -58,6 +59,26 @@ int32_t LoadFile(const CommandLine& commandLine, MemoryImage& image) {
   const std::size_t room = MemoryRoomFrom(commandLine.start);
   if (load.file.size > room) WarnEndOfMemory(commandLine, load.file, room);
   return load.stored.end;
+}
+
+AddressSet MarkedAddresses(const std::vector<MarkRange>& ranges) {
+  AddressSet marked;
+  for (const MarkRange& range : ranges) {
+    for (uint32_t address = range.first; address <= range.last; ++address) marked.set(address);
+  }
+  return marked;
+}
+
+// Tells code from data for the listing; the marks of the command line stay as they are given.
+void TraceProgram(const CommandLine& commandLine, MemoryImage& image, int32_t end) {
+  const AddressSet userMarked = MarkedAddresses(commandLine.marks);
+  const CodeTrace trace = TraceCode(
+      image, userMarked, {commandLine.start, end, commandLine.entries, commandLine.arguments});
+  ApplyTrace(trace, image, userMarked);
+  if (!commandLine.traceReport) return;
+  for (const LostFlow& lost : trace.lostFlows) {
+    std::fprintf(stderr, "%04X: %s\n", lost.address, LostFlowText(lost).c_str());
+  }
 }
 
 // The listing goes out as it is made, through write.
@@ -132,5 +153,6 @@ int main(int argc, char** argv) {
   for (const MarkRange& range : commandLine.marks) {
     image.MarkRange(range.first, range.last, range.mark);
   }
+  if (commandLine.trace) TraceProgram(commandLine, image, end);
   return WriteOutput(commandLine, image, end);
 }

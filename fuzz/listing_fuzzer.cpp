@@ -2,6 +2,10 @@
 // the run and a line layout. The range is listed in layout 7, which shows every byte of every
 // item, and checked; then in the chosen layout, which must list the same items.
 //
+// With bit 7 of byte 1 set, the code-flow trace runs over the range first, the mark ranges
+// being the user's: its instructions must not overlap, the user's marks must stay, and the
+// listing made from its marks must still cover the range item by item.
+//
 // Input: byte 0 the layout, byte 1 how the range is chosen (ChooseRange), bytes 2-3 the start,
 // bytes 4-5 the length (little-endian), then mark ranges (first address, two bytes; length
 // minus one; mark), as many as byte 6 says (0 to 7), and the rest is copied into memory from the
@@ -15,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/code_trace.h"
 #include "engine/range_driver.h"
 
 namespace {
@@ -157,6 +162,45 @@ Range ChooseRange(int mode, uint16_t start, uint16_t length) {
   return {start, static_cast<uint16_t>(start + length % 4096)};
 }
 
+// Each instruction the trace keeps is followed by exactly its own bytes, decoded without marks.
+void CheckTracedInstructions(const CodeTrace& trace) {
+  static MemoryImage unmarked;
+  unmarked.bytes = Image.bytes;
+  for (uint32_t address = 0; address < 65536;) {
+    const ByteRole role = trace.roles[address];
+    if (role == ByteRole::InInstruction) {
+      std::fprintf(stderr, "%04X: inside no instruction\n", static_cast<unsigned>(address));
+      std::abort();
+    }
+    if (role != ByteRole::Instruction) {
+      ++address;
+      continue;
+    }
+    const uint32_t length = DecodeItem(unmarked, static_cast<uint16_t>(address)).length;
+    for (uint32_t offset = 1; offset < length; ++offset) {
+      if (address + offset > 0xFFFF || trace.roles[address + offset] != ByteRole::InInstruction) {
+        std::fprintf(stderr, "%04X: instruction overlaps another or the range's end\n",
+                     static_cast<unsigned>(address));
+        std::abort();
+      }
+    }
+    address += length;
+  }
+}
+
+void TraceRange(uint16_t start, int32_t end, const AddressSet& userMarked) {
+  const MarkMap userMarks = Image.marks;
+  const CodeTrace trace = TraceCode(Image, userMarked, {start, end});
+  CheckTracedInstructions(trace);
+  ApplyTrace(trace, Image, userMarked);
+  for (uint32_t address = 0; address < 65536; ++address) {
+    if (userMarked[address] && Image.marks[address] != userMarks[address]) {
+      std::fprintf(stderr, "%04X: the user's mark changed\n", static_cast<unsigned>(address));
+      std::abort();
+    }
+  }
+}
+
 void ListRange(LineFormat layout, uint16_t start, int32_t end) {
   Format = layout;
   Listing.lines.clear();
@@ -168,22 +212,29 @@ void ListRange(LineFormat layout, uint16_t start, int32_t end) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   InputReader input(data, size);
   const LineFormat layout = Layouts[input.Byte() % 3];
-  const int rangeMode = input.Byte() % 3;
+  const uint8_t rangeByte = input.Byte();
+  const int rangeMode = rangeByte % 3;
+  const bool traced = rangeByte & 0x80;
   const uint16_t first = input.Word();
   const auto [start, end] = ChooseRange(rangeMode, first, input.Word());
   const int markRanges = input.Byte() % 8;
 
   Image = MemoryImage{};
+  AddressSet userMarked;
   for (int range = 0; range < markRanges; ++range) {
     const uint16_t markFirst = input.Word();
     const uint8_t length = input.Byte();
     const uint8_t mark = input.Byte() % 3;
-    for (int offset = 0; offset <= length; ++offset) Image.marks[static_cast<uint16_t>(markFirst + offset)] = mark;
+    for (int offset = 0; offset <= length; ++offset) {
+      Image.marks[static_cast<uint16_t>(markFirst + offset)] = mark;
+      userMarked.set(static_cast<uint16_t>(markFirst + offset));
+    }
   }
   for (std::size_t offset = 0; offset < input.Left() && offset < 65536; ++offset) {
     Image.bytes[static_cast<uint16_t>(start + offset)] = input.Rest()[offset];
   }
 
+  if (traced) TraceRange(start, end, userMarked);
   const uint32_t stop = end == RangeThroughTopOfMemory ? 0x10000 : static_cast<uint32_t>(end);
   ListRange(FormatBytesAsComments, start, end);
   const std::vector<int32_t> addresses = CheckCompleteListing(start, stop);

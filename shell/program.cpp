@@ -54,6 +54,10 @@ constexpr std::array ToolsMenu = {
     Separator,
     MenuItem{MenuClearMarks, "Clear marks"},
     Separator,
+    MenuItem{MenuTraceCode, "Trace code", "Ctrl+T"},
+    MenuItem{MenuEntryPoint, "Entry point", "E"},
+    MenuItem{MenuCallArguments, "Call arguments..."},
+    Separator,
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
 };
 
@@ -161,6 +165,9 @@ constexpr std::array Commands = {
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},
     Command{MenuClearMarks, Run<ClearMarks>},
     Command{MenuExportSource, Run<ExportSourceFile>},
+    Command{MenuTraceCode, Run<TraceListing>},
+    Command{MenuEntryPoint, Run<AddEntryPoint>},
+    Command{MenuCallArguments, Run<EnterArgumentRule>},
 };
 
 LoopStep DispatchMenuCommand(int id) {

@@ -28,6 +28,9 @@ enum MenuId : int {
   MenuToolsMarkWord = 105,
   MenuClearMarks = 106,
   MenuExportSource = 110,
+  MenuTraceCode = 120,
+  MenuEntryPoint = 121,
+  MenuCallArguments = 122,
 };
 
 // The whole program: start-up, the event loop, leaving. Always 0.

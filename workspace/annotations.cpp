@@ -8,10 +8,22 @@
 void MarkSelectedLine(uint8_t mark) {
   const int selected = ListingSelected();
   if (selected < 0) return;
-  Image.marks[LineAddress(ListingLine(selected))] = mark;
+  const uint16_t address = LineAddress(ListingLine(selected));
+  Image.marks[address] = mark;
+  UserMarked.set(address);
 }
 
-void ClearMarks() { Image.ClearMarks(); }
+void ClearMarks() {
+  Image.ClearMarks();
+  UserMarked.reset();
+  EntryPoints.clear();
+  ArgumentRules.clear();
+}
+
+void SetLineComment(int index, std::string_view comment) {
+  const std::string line(ListingLine(index));
+  ListingReplace(index, line.substr(0, line.find(';')) + ";" + std::string(comment));
+}
 
 // The comment is whatever follows the line's first ";", even when that ";" came from the
 // listing itself (the byte column of one layout, the character shown by a DEFB line).
@@ -20,11 +32,10 @@ void EditComment() {
   if (selected < 0) return;
   const std::string line(ListingLine(selected));
   const std::size_t semicolon = line.find(';');
-  const std::string code = line.substr(0, semicolon);
   const std::string comment = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);
   const std::string answer = InputBox("Comment", "Make your comment:", comment);
   // An empty answer counts as a cancel, so a comment can be changed but never removed.
   if (answer.empty()) return;
-  ListingReplace(selected, code + ";" + answer);
+  SetLineComment(selected, answer);
   Comments[LineAddress(line)] = answer;
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/range_driver.h"
 #include "platform/platform.h"
 #include "workspace/settings.h"
@@ -22,12 +24,15 @@ class WindowListingSink final : public LineSink {
 }  // namespace
 
 // The range ends where the last load's bytes end, so a program loaded high is listed in full
-// and a whole 64 KiB image is listed through $FFFF. Escape held down stops the run after an item.
+// and a whole 64 KiB image is listed through $FFFF. It is taken as it stands, cut where memory
+// ends: a start or an end past $FFFF read in 16 bits would list bytes that no load put there.
+// Escape held down stops the run after an item.
 void RebuildListing() {
   if (LoadResult < 0) return;  // nothing read: keep the user's listing and its comments
   ListingClear();
   Comments.clear();
-  if (StartAddress < 0 || StartAddress >= LoadEnd) return;
+  if (StartAddress < 0 || StartAddress > 0xFFFF || StartAddress >= LoadEnd) return;
   WindowListingSink sink;
-  DisassembleRange(Image, ListingFormat, StartAddress, LoadEnd, sink, EscapeDown);
+  DisassembleRange(Image, ListingFormat, StartAddress, std::min(LoadEnd, RangeThroughTopOfMemory),
+                   sink, EscapeDown);
 }

@@ -1,6 +1,9 @@
 #include "workspace/settings.h"
 
 MemoryImage Image;
+AddressSet UserMarked;
+std::vector<uint16_t> EntryPoints;
+std::vector<CallArguments> ArgumentRules;
 LineFormat ListingFormat = FormatBytesAfterAddress;
 int32_t StartAddress = 0;
 int32_t LoadResult = LoadNone;
@@ -12,6 +15,9 @@ CommentMap Comments;
 void ResetSettings(const std::string& currentDirectory) {
   Image = MemoryImage{};
   Image.ClearMarks();
+  UserMarked.reset();
+  EntryPoints.clear();
+  ArgumentRules.clear();
   ListingFormat = FormatBytesAfterAddress;
   StartAddress = 0;
   LoadResult = LoadNone;

@@ -5,12 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/code_trace.h"
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
 #include "engine/source_export.h"
 
 extern MemoryImage Image;         // written by loading, never cleared; marks by the user
+// The addresses whose mark in Image the user set; the other marks are the last trace's.
+extern AddressSet UserMarked;
+// Where the user says the program is entered, and what follows which RST or CALL, for the
+// next trace.
+extern std::vector<uint16_t> EntryPoints;
+extern std::vector<CallArguments> ArgumentRules;
 extern LineFormat ListingFormat;  // the layout the next Disassemble lists in
 extern int32_t StartAddress;      // any 32-bit value the start-address entry yields
 // The last load: the file's size in bytes, LoadNone before any load or after a failed open,
@@ -27,6 +35,7 @@ extern CommentMap Comments;
 constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;
 
-// The start values: a zeroed image with every address marked as code, the layout with bytes
-// after the address, and LastDirectory the given directory, with a separator at its end.
+// The start values: a zeroed image with every address marked as code and no mark the user's,
+// no entry points nor argument rules, the layout with bytes after the address, and
+// LastDirectory the given directory, with a separator at its end.
 void ResetSettings(const std::string& currentDirectory);

@@ -15,10 +15,24 @@ void LoadImage(std::string_view path);
 
 // Pop-up "Mark as code/byte/word": sets the mark of the selected line's address.
 void MarkSelectedLine(uint8_t mark);
-// Tools "Clear marks": every address is listed as code again from the next Disassemble on.
+// Tools "Clear marks": every address is listed as code again from the next Disassemble on, and
+// the entry points and argument rules are forgotten.
 void ClearMarks();
 // Menu "Comment...": edits the text behind the first ";" of the selected line.
 void EditComment();
+// Puts comment in place of the text behind the first ";" of a line, or behind the line.
+void SetLineComment(int index, std::string_view comment);
+
+// Tools "Trace code": tells code from data by following the program from StartAddress, the
+// restart addresses and the entry points, stepping over the arguments of RST and CALL that the
+// argument rules name, marks what it finds to be data (the user's own marks
+// stay), rebuilds the listing, and comments the lines where the flow was lost.
+void TraceListing();
+// Tools "Entry point": the selected line's address is where the next trace also enters.
+void AddEntryPoint();
+// Tools "Call arguments...": asks what follows a RST or CALL ("$18:string") for the next trace;
+// proposes the routine of the selected line when that is a RST or CALL.
+void EnterArgumentRule();
 
 // Menu "Go to address...": asks for an address, typed as the start address is, and selects the
 // line that starts at or holds it.

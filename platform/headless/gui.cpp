@@ -42,7 +42,7 @@ void ResetHeadless() {
 }
 
 bool EscapeDown() {
-  const int check = State.escapeChecks++;
+  const int64_t check = State.escapeChecks++;
   return State.escapeDownFromCheck >= 0 && check >= State.escapeDownFromCheck;
 }
 

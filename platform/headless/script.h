@@ -2,6 +2,7 @@
 // what the program showed, recorded. The batch tool uses none of this.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,11 +31,12 @@ struct HeadlessState {
   std::vector<Event> events;             // taken by WaitEvent in order; then a close request
   std::vector<std::string> answers;      // taken by input boxes and requesters in order
   std::vector<int> patternAnswers;       // the pattern chosen in each file requester; else 0
-  int escapeDownFromCheck = -1;          // EscapeDown answers true from this call on (0-based)
+  int64_t escapeDownFromCheck = -1;      // EscapeDown answers true from this call on (0-based)
   bool windowOpens = true;
   std::string currentDirectory = "/home/user";
 
-  int escapeChecks = 0;
+  // Calls of EscapeDown so far. A long session makes billions of them: the count must not wrap.
+  int64_t escapeChecks = 0;
   std::vector<std::pair<std::string, std::string>> messages;  // title, text
   std::vector<BoxRecord> boxes;
   std::string windowTitle;

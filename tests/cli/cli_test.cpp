@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/assembled_program.h"
 #include "tests/common/test_support.h"
 
 namespace fs = std::filesystem;
@@ -389,6 +390,7 @@ TEST_F(CliTest, Help) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.out.find("--start ADDR"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("--export DIALECT"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("--rst N:ARGS"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }
 }
@@ -452,6 +454,17 @@ TEST_F(CliTest, Errors) {
       {{"--export", "pasmo", "--labels", "all", "@/prog.bin"}, 2, "all"},
       {{"--labels", "data", "@/prog.bin"}, 2, "--labels"},
       {{"--export", "z80asm", "--format", "no-bytes", "@/prog.bin"}, 2, "--format"},
+      {{"--entry", "5", "@/prog.bin"}, 2, "--trace"},
+      {{"--rst", "8:byte", "@/prog.bin"}, 2, "--trace"},
+      {{"@/prog.bin", "--trace-report"}, 2, "--trace"},
+      {{"--trace", "--entry", "$10000", "@/prog.bin"}, 2, "$10000"},
+      {{"--trace", "--rst", "8", "@/prog.bin"}, 2, "8"},
+      {{"--trace", "--rst", "8:bytes", "@/prog.bin"}, 2, "8:bytes"},
+      {{"--trace", "--rst", "8:bytes:0", "@/prog.bin"}, 2, "8:bytes:0"},
+      {{"--trace", "--rst", "8:bytes:257", "@/prog.bin"}, 2, "8:bytes:257"},
+      {{"--trace", "--rst=x:word", "@/prog.bin"}, 2, "x:word"},
+      {{"--trace", "--rst", "$18:text", "@/prog.bin"}, 2, "$18:text"},
+      {{"--trace=1", "@/prog.bin"}, 2, "--trace=1"},
   };
   const std::vector<std::string> entries = FolderEntries();
   for (const ErrorCase& error : cases) {
@@ -749,3 +762,77 @@ TEST_F(CliTest, OutputToAPipe) {
 }
 
 }  // namespace
+
+std::string Hex4(uint32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value);
+  return text;
+}
+
+// The line of a listing that starts at address; "" when none does.
+std::string LineAt(const std::vector<std::string>& lines, uint32_t address) {
+  for (const std::string& line : lines) {
+    if (line.starts_with(Hex4(address) + " ")) return line;
+  }
+  return "";
+}
+
+// The ROM of the test programs, traced end to end: every byte is listed on the side its source
+// puts it, and the one jump whose target is computed is reported.
+TEST_F(CliTest, TraceListsCodeAsInstructionsAndDataAsDataAndReportsWhereTheFlowIsLost) {
+  const AssembledProgram rom =
+      AssembleFile(fs::path(QUORVANE_TEST_PROGRAMS) / "rom.asm", folder_);
+  ASSERT_TRUE(rom.assembled) << rom.messages;
+  const std::string input = PathOf("rom.bin").string();
+  const std::vector<std::string> options = {"--trace", "--rst", "8:byte", "--rst=$18:string",
+                                            "--format", "no-bytes", input};
+  const Outcome outcome = Run(options);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  const std::vector<std::string> lines = Lines(outcome.out);
+  EXPECT_EQ(ListedAsCode(lines, rom.origin, rom.End()), rom.code);
+  const uint16_t commands = rom.Label("commands");
+  const uint16_t errorNumber = rom.Label("bad_command") + 1;
+  EXPECT_EQ(LineAt(lines, commands), Hex4(commands) + " DEFW $" + Hex4(rom.Label("cmd_list")));
+  EXPECT_EQ(LineAt(lines, errorNumber), Hex4(errorNumber) + " DEFB $02");
+  EXPECT_EQ(LineAt(lines, rom.Label("msg_ok")), Hex4(rom.Label("msg_ok")) + " DEFB $4F;O");
+
+  std::vector<std::string> reporting = options;
+  reporting.insert(reporting.begin(), "--trace-report");
+  const Outcome reported = Run(reporting);
+  EXPECT_EQ(reported.out, outcome.out);
+  EXPECT_EQ(reported.err, Hex4(rom.Label("bad_command") - 1) +
+                              ": flow lost: jump to an address computed at run time\n");
+}
+
+// An entry starts a path where nothing else does; the marks given win over the trace.
+TEST_F(CliTest, TraceTakesEntriesAndKeepsTheMarksGiven) {
+  std::ofstream(PathOf("tool.asm")) << R"asm(
+        org $8000
+        ld a,1
+        ret
+helper: ld b,2
+        ld c,3
+        ret
+        db "Helper",0
+)asm";
+  const AssembledProgram tool = AssembleFile(PathOf("tool.asm"), folder_);
+  ASSERT_TRUE(tool.assembled) << tool.messages;
+  const std::string input = PathOf("tool.bin").string();
+  const auto run = [&](std::vector<std::string> options) {
+    options.insert(options.end(), {"--trace", "--start", "$8000", "--format", "no-bytes", input});
+    const Outcome outcome = Run(options);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return Lines(outcome.out);
+  };
+  EXPECT_EQ(LineAt(run({}), 0x8003), "8003 DEFB $06");
+  EXPECT_EQ(LineAt(run({"--entry", "$8003"}), 0x8003), "8003 LD B,$02");
+  const std::vector<std::string> marked = run({"--entry", "$8003", "--byte", "$8005"});
+  EXPECT_EQ(std::vector<std::string>(marked.begin() + 2, marked.begin() + 6),
+            (std::vector<std::string>{"8003 LD B,$02", "8005 DEFB $0E", "8006 DEFB $03",
+                                      "8007 DEFB $C9"}));
+  // A run of code marks is entered at its start: the text is listed as the code it would be.
+  const std::vector<std::string> forced = run({"--code", "$8008-$800E"});
+  EXPECT_EQ(LineAt(forced, 0x8008), "8008 LD C,B");
+  EXPECT_EQ(LineAt(forced, 0x800D), "800D LD (HL),D");
+}

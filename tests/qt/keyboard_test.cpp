@@ -84,6 +84,7 @@ TEST_F(KeyboardTest, ItemKeysGiveTheirMenuCommands) {
       {Qt::Key_F, Qt::ControlModifier, 101},        {Qt::Key_F3, Qt::NoModifier, 102},
       {Qt::Key_C, Qt::NoModifier, 103},             {Qt::Key_B, Qt::NoModifier, 104},
       {Qt::Key_W, Qt::NoModifier, 105},             {Qt::Key_E, Qt::ControlModifier, 110},
+      {Qt::Key_T, Qt::ControlModifier, 120},        {Qt::Key_E, Qt::NoModifier, 121},
   };
   for (const KeyCase& test : cases) {
     Press(test.key, test.modifiers);
@@ -216,9 +217,9 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
 
   Press(Qt::Key_T, Qt::AltModifier);
   ASSERT_NE(OpenMenu(), nullptr);
-  // From the first item round to the last, "Export source...", and up to "Clear marks".
-  QTest::keyClick(OpenMenu(), Qt::Key_Up);
-  QTest::keyClick(OpenMenu(), Qt::Key_Up);
+  // From the first item round to the last, "Export source...", then up past Call arguments,
+  // Entry point and Trace code to "Clear marks".
+  for (int press = 0; press < 5; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Up);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
   RunLoopThenQuit();
   EXPECT_EQ(Image.marks[8], MarkCode);

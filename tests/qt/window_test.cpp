@@ -12,8 +12,8 @@ const auto* const Program = ::testing::AddGlobalTestEnvironment(new RunningProgr
 
 using Items = std::vector<std::pair<int, QString>>;
 
-constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,  9,
-                          10,  11,  100, 101, 102, 103, 104, 105, 106, 110};
+constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,
+                          100, 101, 102, 103, 104, 105, 106, 110, 120, 121, 122};
 
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
@@ -76,7 +76,9 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
   EXPECT_EQ(MenuItems(titles[2]->menu()),
             (Items{{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"}, {-1, ""},
                    {103, "Mark as code"}, {104, "Mark as byte"}, {105, "Mark as word"},
-                   {-1, ""}, {106, "Clear marks"}, {-1, ""}, {110, "Export source..."}}));
+                   {-1, ""}, {106, "Clear marks"}, {-1, ""}, {120, "Trace code"},
+                   {121, "Entry point"}, {122, "Call arguments..."}, {-1, ""},
+                   {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }

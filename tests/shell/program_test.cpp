@@ -17,7 +17,8 @@ const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}};
 const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"},
                           {-1, ""}, {103, "Mark as code"}, {104, "Mark as byte"},
                           {105, "Mark as word"}, {-1, ""}, {106, "Clear marks"},
-                          {-1, ""}, {110, "Export source..."}};
+                          {-1, ""}, {120, "Trace code"}, {121, "Entry point"},
+                          {122, "Call arguments..."}, {-1, ""}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
@@ -156,6 +157,10 @@ TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
       {"0", 16, "16", 0, "", ""},
       {"0", 16, "65536", 0, "", ""},
       {"65536", 16, "65536", 0, "", ""},   // nothing stored: the range ends where it starts
+      // Past memory neither the start nor the end counts in 16 bits: that would list bytes
+      // that no load put there.
+      {"65551", 16, "65544", 0, "", ""},
+      {"70000", 16, "$FFF0", 16, "FFF0", "FFFF"},
       {"0", 16, "2147483648", 0, "", ""},  // wraps to a negative start
       {"$FFF0", 64, "$FFF0", 16, "FFF0", "FFFF"},
   };
@@ -289,6 +294,30 @@ TEST_F(ShellTest, ToolsMarksAndClearMarksShowAtTheNextDisassembly) {
   EXPECT_EQ(ListingLine(3), "0003          00   NOP");
   EXPECT_TRUE(std::all_of(Image.marks.begin(), Image.marks.end(),
                           [](uint8_t mark) { return mark == MarkCode; }));
+}
+
+// LD A,1; RET; a routine nothing calls, LD B,2; LD C,3; RET; and a text.
+const std::string UncalledRoutine = std::string("\x3E\x01\xC9\x06\x02\x0E\x03\xC9Helper") + '\0';
+
+TEST_F(ShellTest, TraceCodeListsWhatNoPathReachesAsDataUntilTheLineIsAnEntryPoint) {
+  ScriptStartAddress("$8000");
+  ScriptOpen(WriteFile("tool.bin", UncalledRoutine));
+  ScriptMenu(120);
+  RunScript();
+  EXPECT_EQ(ListingLine(2), "8003          06   DEFB $06");
+  EXPECT_EQ(ListingLine(ListingCount() - 1), "800E          00   DEFB $00");
+
+  ResetHeadless();
+  ScriptStartAddress("$8000");
+  ScriptOpen(folder / "tool.bin");
+  ScriptMenu(120);
+  ScriptMenu(100);
+  ScriptAnswer("$8003");
+  ScriptMenu(121);
+  ScriptMenu(120);
+  RunScript();
+  EXPECT_EQ(ListingLine(2), "8003       06 02   LD B,$02");
+  EXPECT_EQ(ListingLine(5), "8008          48   DEFB $48;H");
 }
 
 TEST_F(ShellTest, GoToAndFindSelectLinesOfTheListing) {

@@ -1,0 +1,599 @@
+#include "engine/code_trace.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+#include "engine/decoder.h"
+#include "engine/hex_text.h"
+#include "engine/range_driver.h"
+
+namespace {
+
+// Where the Z80 itself enters a program: the eight restart addresses and the non-maskable
+// interrupt.
+constexpr uint16_t MachineEntries[] = {0x00, 0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38, 0x66};
+
+// The ED opcodes that assemblers write. The rest repeat NEG, RETN, IM or the shorter forms of
+// LD (nn),HL and LD HL,(nn), are the undocumented IN F,(C) and OUT (C),0, or do nothing.
+constexpr std::array<bool, 256> WrittenEdOpcodes = [] {
+  std::array<bool, 256> written{};
+  for (int opcode : {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B,
+                     0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B,
+                     0x5E, 0x5F, 0x60, 0x61, 0x62, 0x67, 0x68, 0x69, 0x6A, 0x6F, 0x72, 0x73,
+                     0x78, 0x79, 0x7A, 0x7B}) {
+    written[opcode] = true;
+  }
+  for (int block : {0xA0, 0xA8, 0xB0, 0xB8}) {
+    for (int offset = 0; offset < 4; ++offset) written[block + offset] = true;
+  }
+  return written;
+}();
+
+bool NamesIndexRegister(const OperandInfo& operand) {
+  const auto name = static_cast<Register>(operand.value);
+  if (operand.kind == OperandKind::Indexed) return true;
+  return (operand.kind == OperandKind::Register || operand.kind == OperandKind::Indirect) &&
+         (name == Register::IX || name == Register::IY);
+}
+
+bool NamesIndexHalf(const OperandInfo& operand) {
+  const auto name = static_cast<Register>(operand.value);
+  return operand.kind == OperandKind::Register && name >= Register::IXH && name <= Register::IYL;
+}
+
+template <class Test>
+bool AnyOperand(const Operation& operation, Test test) {
+  return std::any_of(operation.operands.begin(), operation.operands.end(), test);
+}
+
+// Whether a programmer or a compiler writes this instruction. Bytes that no path reaches and
+// that decode to anything else are data: zero and $FF fill (NOP, RST $38), HALT and a register
+// loaded from itself (the "v", "@", "I", "R", "[", "d" and "m" of texts), an index prefix in
+// front of an instruction that does not use it, and the undocumented forms.
+bool WouldBeWritten(const Item& item) {
+  if (item.kind != ItemKind::Instruction || item.prefixes > 1) return false;
+  const Operation& operation = *item.operation();
+  if (item.prefixes == 1 &&
+      (!AnyOperand(operation, NamesIndexRegister) || AnyOperand(operation, NamesIndexHalf))) {
+    return false;
+  }
+  switch (item.page) {
+    case Page::ED: return WrittenEdOpcodes[item.opcode];
+    case Page::CB:
+      return operation.mnemonic != "SLL" && !AnyOperand(operation, [](const OperandInfo& operand) {
+        return operand.kind == OperandKind::RegisterCopy;
+      });
+    case Page::Main: break;
+  }
+  if (item.opcode == 0x00 || item.opcode == 0x76 || item.opcode == 0xFF) return false;
+  const auto& [to, from, unused] = operation.operands;
+  return !(operation.mnemonic == "LD" && to.kind == OperandKind::Register && to == from);
+}
+
+bool IsRelativeJump(const Item& item) {
+  return item.operation()->operands[0].kind == OperandKind::RelativeTarget ||
+         item.operation()->operands[1].kind == OperandKind::RelativeTarget;
+}
+
+// JP nn and CALL nn: the target is a word of the instruction, its last two bytes.
+bool HasTargetWord(const Item& item) {
+  return (item.flow() == FlowKind::Jump || item.flow() == FlowKind::Call) &&
+         !item.operation()->indirect && !IsRelativeJump(item);
+}
+
+// How far a probe of unreached bytes follows them as code before it gives up on finding where
+// they end: longer than any routine without a jump or return in a program of ours.
+constexpr int ProbeInstructions = 32;
+// A table of addresses leads to at least this many different places: a single word in front
+// of code is as likely to be anything else, and so are words that repeat one value (a run of
+// zeros leads to $0000 again and again).
+constexpr std::size_t FewestTableEntries = 2;
+// Bytes of $00 or $FF in a row that are padding: code holds two in a row (LD BC,$0000), but
+// hardly ever three.
+constexpr uint32_t ShortestPadding = 3;
+// Printable characters in a row that make a text, when letters and blanks are the most of them.
+constexpr uint32_t ShortestText = 4;
+
+bool IsPrintable(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+bool IsLetterOrBlank(uint8_t byte) {
+  return byte == ' ' || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
+class Tracer {
+ public:
+  Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request);
+  CodeTrace Run();
+
+ private:
+  // A path to follow: where it starts and the instruction that leads there (-1 for an entry).
+  struct Path {
+    uint16_t address;
+    int32_t from;
+  };
+
+  bool InRange(uint32_t address) const { return address >= start_ && address < stop_; }
+  bool IsUnclassified(uint32_t address) const {
+    return roles_[address] == ByteRole::Outside && found_[address] == ByteRole::Outside &&
+           !userData_[address];
+  }
+  bool IsInstructionStart(uint32_t address) const {
+    return InRange(address) && roles_[address] == ByteRole::Instruction;
+  }
+  uint16_t WordAt(uint32_t address) const {
+    return static_cast<uint16_t>(code_->bytes[address & 0xFFFF] |
+                                 code_->bytes[(address + 1) & 0xFFFF] << 8);
+  }
+  void Lose(uint32_t address, LostFlowKind kind, uint32_t detail = 0) {
+    lost_.push_back({static_cast<uint16_t>(address), kind, static_cast<uint16_t>(detail)});
+  }
+
+  void Push(uint16_t address, int32_t from);
+  void Seed();
+  void Follow(Path path);
+  std::optional<uint32_t> Successor(const Item& item);
+  bool ReadsReturnAddress(uint16_t routine) const;
+  void NoteAddresses(const Item& item);
+  const CallArguments* ArgumentsOf(uint16_t routine) const;
+  std::optional<uint32_t> ArgumentsEnd(uint32_t at, const CallArguments& rule) const;
+  void MarkArguments(uint32_t at, const CallArguments& rule);
+  std::optional<uint32_t> DataWithin(uint32_t first, uint32_t behind) const;
+
+  void Resolve();
+  void SetRoles(uint32_t address, uint32_t length, ByteRole head, ByteRole tail);
+
+  bool FindMoreEntries();
+  uint32_t PaddingEnd(uint32_t address, uint32_t behind) const;
+  bool ExamineGap(uint32_t first, uint32_t behind);
+  uint32_t AddressTableEnd(uint32_t table, uint32_t gapEnd);
+  bool TargetFits(const Item& item) const;
+  bool ReadsAsCode(uint32_t first, uint32_t behind) const;
+  bool StartsLikeCode(uint32_t address) const;
+  std::optional<uint32_t> NextInstruction(const Item& item) const;
+
+  void ClassifyUnreached();
+  std::vector<LostFlow> LostFlows() const;
+
+  std::unique_ptr<MemoryImage> code_ = std::make_unique<MemoryImage>();  // no marks
+  const AddressSet& userMarked_;
+  const TraceRequest& request_;
+  uint32_t start_;
+  uint32_t stop_;
+  AddressSet userData_;    // the user's byte and word marks
+  AddressSet labels_;      // entries, and where jumps, calls and tables lead
+  AddressSet referenced_;  // what LD rr,nn takes as a value: a table, a text, a routine
+  AddressSet stored_;      // what the code stores into
+  AddressSet probed_;      // unreached bytes already tried as a start of code
+  std::vector<uint32_t> lengths_ = std::vector<uint32_t>(65536, 0);  // of decoded instructions
+  std::vector<ByteRole> found_ = std::vector<ByteRole>(65536, ByteRole::Outside);  // found data
+  // What each address of the range is found to be; Outside while that is not known.
+  std::vector<ByteRole> roles_ = std::vector<ByteRole>(65536, ByteRole::Outside);
+  std::vector<Path> paths_;
+  std::vector<uint16_t> absoluteJumps_;  // JP nn and CALL nn reached, to check for stores
+  std::vector<LostFlow> lost_;
+  std::vector<LostFlow> overlaps_;
+};
+
+Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request)
+    : userMarked_(userMarked),
+      request_(request),
+      start_(static_cast<uint16_t>(request.start)),
+      stop_(std::max(RangeStop(request.end), start_)) {
+  code_->bytes = image.bytes;
+  for (uint32_t address = 0; address < 65536; ++address) {
+    userData_[address] = userMarked[address] && image.marks[address] != MarkCode;
+  }
+}
+
+void Tracer::Push(uint16_t address, int32_t from) {
+  labels_.set(address);
+  paths_.push_back({address, from});
+}
+
+// A run of the user's code marks starts a path at its first address only: the rest of the run
+// is where that path goes.
+void Tracer::Seed() {
+  Push(static_cast<uint16_t>(start_), -1);
+  // Restart addresses that a ROM leaves unused hold its fill: they are not entered.
+  for (uint16_t entry : MachineEntries) {
+    if (InRange(entry) && WouldBeWritten(DecodeItem(*code_, entry))) Push(entry, -1);
+  }
+  for (uint16_t entry : request_.entries) Push(entry, -1);
+  bool previousIsCode = false;
+  for (uint32_t address = start_; address < stop_; ++address) {
+    const bool code = userMarked_[address] && !userData_[address];
+    if (code && !previousIsCode) Push(static_cast<uint16_t>(address), -1);
+    previousIsCode = code;
+  }
+}
+
+std::optional<uint32_t> Tracer::DataWithin(uint32_t first, uint32_t behind) const {
+  for (uint32_t address = first; address < behind; ++address) {
+    if (userData_[address] || found_[address] != ByteRole::Outside) return address;
+  }
+  return std::nullopt;
+}
+
+void Tracer::Follow(Path path) {
+  uint32_t address = path.address;
+  int32_t from = path.from;
+  while (InRange(address) && lengths_[address] == 0) {
+    const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
+    const uint32_t behind = address + item.length;
+    if (behind > stop_) return;  // the program goes on beyond the bytes we have
+    if (const std::optional<uint32_t> data = DataWithin(address, behind)) {
+      if (from >= 0) Lose(static_cast<uint32_t>(from), LostFlowKind::RunsIntoData, *data);
+      return;
+    }
+    lengths_[address] = item.length;
+    NoteAddresses(item);
+    const std::optional<uint32_t> next = Successor(item);
+    if (!next) return;
+    from = static_cast<int32_t>(address);
+    address = *next;
+  }
+}
+
+// Where the flow goes on after the item, once the places it jumps or calls to are queued.
+std::optional<uint32_t> Tracer::Successor(const Item& item) {
+  const uint32_t behind = uint32_t{item.address} + item.length;
+  switch (item.flow()) {
+    case FlowKind::Call:
+    case FlowKind::Restart: {
+      const uint16_t routine = *item.Target();
+      Push(routine, item.address);
+      if (HasTargetWord(item)) absoluteJumps_.push_back(item.address);
+      const CallArguments* rule = ArgumentsOf(routine);
+      if (!rule && ReadsReturnAddress(routine)) {
+        Lose(item.address, LostFlowKind::ReturnAddressRead, routine);
+      }
+      if (!rule) return behind;
+      MarkArguments(behind, *rule);
+      return ArgumentsEnd(behind, *rule);
+    }
+    case FlowKind::Jump:
+      if (item.operation()->indirect) {
+        Lose(item.address, LostFlowKind::ComputedJump);
+        return std::nullopt;
+      }
+      Push(*item.Target(), item.address);
+      if (HasTargetWord(item)) absoluteJumps_.push_back(item.address);
+      break;
+    default: break;
+  }
+  if (!item.FallsThrough()) return std::nullopt;
+  return behind;
+}
+
+// A routine that starts by taking its return address off the stack reads what stands behind
+// the call (arguments), or never returns there.
+bool Tracer::ReadsReturnAddress(uint16_t routine) const {
+  if (!InRange(routine)) return false;
+  const Operation& first = *DecodeItem(*code_, routine).operation();
+  const OperandInfo& operand = first.operands[0];
+  return first.mnemonic == "POP" ||
+         (first.mnemonic == "EX" && operand.kind == OperandKind::Indirect &&
+          static_cast<Register>(operand.value) == Register::SP);
+}
+
+// The addresses that LD takes as a value (pointers to tables, texts and code) and those it
+// stores into. The addresses it reads or writes are no sign of where data starts: a program
+// that rewrites its own operands reads and writes the middle of instructions.
+void Tracer::NoteAddresses(const Item& item) {
+  const Operation& operation = *item.operation();
+  if (operation.mnemonic != "LD") return;
+  const auto& [to, from, unused] = operation.operands;
+  if (from.kind == OperandKind::Immediate16) referenced_.set(item.operand);
+  if (to.kind == OperandKind::Address) {
+    stored_.set(item.operand);
+    const bool storesPair = static_cast<Register>(from.value) != Register::A;
+    if (storesPair) stored_.set(static_cast<uint16_t>(item.operand + 1));
+  }
+}
+
+const CallArguments* Tracer::ArgumentsOf(uint16_t routine) const {
+  const auto forRoutine = [&](const CallArguments& rule) { return rule.target == routine; };
+  const auto found =
+      std::find_if(request_.arguments.rbegin(), request_.arguments.rend(), forRoutine);
+  return found == request_.arguments.rend() ? nullptr : &*found;
+}
+
+// Behind the arguments, or nothing when they run out of the range.
+std::optional<uint32_t> Tracer::ArgumentsEnd(uint32_t at, const CallArguments& rule) const {
+  uint32_t behind = at;
+  switch (rule.kind) {
+    case ArgumentKind::Bytes: behind = at + rule.count; break;
+    case ArgumentKind::Word: behind = at + 2; break;
+    case ArgumentKind::String:
+      while (InRange(behind) && code_->bytes[behind] != 0) ++behind;
+      ++behind;
+      break;
+  }
+  if (behind > stop_) return std::nullopt;
+  return behind;
+}
+
+void Tracer::MarkArguments(uint32_t at, const CallArguments& rule) {
+  const uint32_t behind = ArgumentsEnd(at, rule).value_or(stop_);
+  for (uint32_t address = at; address < behind; ++address) {
+    switch (rule.kind) {
+      case ArgumentKind::Bytes: found_[address] = ByteRole::Byte; break;
+      case ArgumentKind::Word:
+        found_[address] = address == at ? ByteRole::Word : ByteRole::WordHigh;
+        break;
+      case ArgumentKind::String:
+        found_[address] = code_->bytes[address] == 0 ? ByteRole::Byte : ByteRole::Text;
+        break;
+    }
+  }
+}
+
+void Tracer::SetRoles(uint32_t address, uint32_t length, ByteRole head, ByteRole tail) {
+  roles_[address] = head;
+  std::fill_n(roles_.begin() + address + 1, length - 1, tail);
+}
+
+// Lays the decoded instructions out so that none overlaps another. Two paths can decode the
+// same bytes from different starts (a jump into the middle of an instruction, or code that
+// hides a byte behind an opcode that takes it as an operand): the start that a jump, a call or
+// an entry names wins over one that is only fallen into; else the lower one stays.
+void Tracer::Resolve() {
+  overlaps_.clear();
+  std::copy(found_.begin() + start_, found_.begin() + stop_, roles_.begin() + start_);
+  uint32_t coveredEnd = start_;
+  uint32_t kept = start_;
+  for (uint32_t address = start_; address < stop_; ++address) {
+    const uint32_t length = lengths_[address];
+    if (length == 0 || DataWithin(address, address + length)) continue;
+    if (address < coveredEnd) {
+      if (!labels_[address] || labels_[kept]) {
+        overlaps_.push_back({static_cast<uint16_t>(kept), LostFlowKind::PathsOverlap,
+                             static_cast<uint16_t>(address)});
+        continue;
+      }
+      SetRoles(kept, lengths_[kept], ByteRole::Outside, ByteRole::Outside);
+      overlaps_.push_back({static_cast<uint16_t>(address), LostFlowKind::PathsOverlap,
+                           static_cast<uint16_t>(kept)});
+    }
+    SetRoles(address, length, ByteRole::Instruction, ByteRole::InInstruction);
+    kept = address;
+    coveredEnd = address + length;
+  }
+}
+
+// Looks at each stretch that no path reached for code that paths should start in: the targets
+// of a table of addresses that the code loads, and stretches that read as code from end to end.
+// True when it found some.
+bool Tracer::FindMoreEntries() {
+  bool found = false;
+  for (uint32_t address = start_; address < stop_;) {
+    if (!IsUnclassified(address)) {
+      ++address;
+      continue;
+    }
+    uint32_t gapEnd = address + 1;
+    while (gapEnd < stop_ && IsUnclassified(gapEnd)) ++gapEnd;
+    found = ExamineGap(address, gapEnd) || found;
+    address = gapEnd;
+  }
+  return found;
+}
+
+// Where padding of $00 or $FF ends: bytes that code does not hold three of in a row.
+uint32_t Tracer::PaddingEnd(uint32_t address, uint32_t behind) const {
+  const uint8_t fill = code_->bytes[address];
+  if (fill != 0x00 && fill != 0xFF) return address;
+  uint32_t end = address;
+  while (end < behind && code_->bytes[end] == fill) ++end;
+  return end - address >= ShortestPadding ? end : address;
+}
+
+// The gap is cut where the code refers to an address in it, since something else starts
+// there, and around padding, which stands between the things a program is made of.
+bool Tracer::ExamineGap(uint32_t first, uint32_t behind) {
+  bool found = false;
+  uint32_t piece = first;
+  while (piece < behind) {
+    if (referenced_[piece]) {
+      const uint32_t tableEnd = AddressTableEnd(piece, behind);
+      if (tableEnd > piece) {
+        found = true;
+        piece = tableEnd;
+        continue;
+      }
+    }
+    if (const uint32_t paddingEnd = PaddingEnd(piece, behind); paddingEnd > piece) {
+      piece = paddingEnd;
+      continue;
+    }
+    uint32_t next = piece + 1;
+    while (next < behind && !referenced_[next] && PaddingEnd(next, behind) == next) ++next;
+    if (!probed_[piece] && ReadsAsCode(piece, next)) {
+      probed_.set(piece);
+      Push(static_cast<uint16_t>(piece), -1);
+      found = true;
+    }
+    piece = next;
+  }
+  return found;
+}
+
+// A table of addresses at a place the code refers to: words that each lead to code, known or
+// plausible, up to where the first of that code begins. Marks the words as data and queues the
+// code they lead to; returns the end of the table, or table when there is none.
+uint32_t Tracer::AddressTableEnd(uint32_t table, uint32_t gapEnd) {
+  std::vector<uint16_t> targets;
+  uint32_t firstTarget = gapEnd;
+  uint32_t end = table;
+  while (end + 2 <= std::min(gapEnd, firstTarget) && (end == table || !referenced_[end])) {
+    const uint16_t target = WordAt(end);
+    if (target >= table && target < end + 2) break;
+    if (!IsInstructionStart(target) && !StartsLikeCode(target)) break;
+    if (target > end && target < gapEnd) firstTarget = std::min<uint32_t>(firstTarget, target);
+    targets.push_back(target);
+    end += 2;
+  }
+  std::vector<uint16_t> different = targets;
+  std::sort(different.begin(), different.end());
+  different.erase(std::unique(different.begin(), different.end()), different.end());
+  if (different.size() < FewestTableEntries) return table;
+  for (uint32_t address = table; address < end; address += 2) {
+    found_[address] = ByteRole::Word;
+    found_[address + 1] = ByteRole::WordHigh;
+  }
+  for (uint16_t target : targets) {
+    if (!IsInstructionStart(target)) Push(target, -1);
+  }
+  return end;
+}
+
+// Where the flow goes on inside unreached bytes: behind the item and any arguments it takes.
+std::optional<uint32_t> Tracer::NextInstruction(const Item& item) const {
+  const uint32_t behind = uint32_t{item.address} + item.length;
+  const std::optional<uint16_t> target = item.Target();
+  const bool calls = item.flow() == FlowKind::Call || item.flow() == FlowKind::Restart;
+  const CallArguments* rule = calls ? ArgumentsOf(*target) : nullptr;
+  return rule ? ArgumentsEnd(behind, *rule) : behind;
+}
+
+// A jump or call out of unreached bytes must land where code can start: on a known
+// instruction, on bytes not yet known, or outside the range (a call into another ROM); not in
+// the middle of an instruction nor on data. A relative jump cannot leave the program.
+bool Tracer::TargetFits(const Item& item) const {
+  const std::optional<uint16_t> target = item.Target();
+  if (!target) return true;
+  if (!InRange(*target)) return !IsRelativeJump(item);
+  return IsInstructionStart(*target) || IsUnclassified(*target);
+}
+
+// Whether unreached bytes from first up to behind read as code from end to end: instructions
+// a programmer writes, with sensible targets, the last of which ends the flow or falls into a
+// known instruction. Code that runs into the middle of an instruction is not code.
+bool Tracer::ReadsAsCode(uint32_t first, uint32_t behind) const {
+  uint32_t address = first;
+  bool flowEnds = false;
+  while (address < behind) {
+    const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
+    const std::optional<uint32_t> next = NextInstruction(item);
+    if (!next || *next > behind || !WouldBeWritten(item) || !TargetFits(item)) return false;
+    flowEnds = !item.FallsThrough();
+    address = *next;
+  }
+  return flowEnds || IsInstructionStart(behind);
+}
+
+// Whether a table's target reads as code: plausible instructions, on unreached bytes, up to a
+// jump or return or into a known instruction.
+bool Tracer::StartsLikeCode(uint32_t address) const {
+  for (int count = 0; count < ProbeInstructions; ++count) {
+    if (IsInstructionStart(address)) return count > 0;
+    if (!InRange(address) || !IsUnclassified(address)) return false;
+    const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
+    const std::optional<uint32_t> next = NextInstruction(item);
+    if (!next || !WouldBeWritten(item) || !TargetFits(item)) return false;
+    for (uint32_t inside = address + 1; inside < *next; ++inside) {
+      if (!InRange(inside) || !IsUnclassified(inside)) return false;
+    }
+    if (!item.FallsThrough()) return true;
+    address = *next;
+  }
+  return false;
+}
+
+// What is left is data: texts where printable characters run long enough and are mostly
+// letters (a last character with bit 7 set ends many a text), single bytes elsewhere.
+void Tracer::ClassifyUnreached() {
+  for (uint32_t address = start_; address < stop_;) {
+    if (roles_[address] != ByteRole::Outside) {
+      ++address;
+      continue;
+    }
+    uint32_t end = address;
+    uint32_t letters = 0;
+    while (end < stop_ && roles_[end] == ByteRole::Outside && IsPrintable(code_->bytes[end])) {
+      letters += IsLetterOrBlank(code_->bytes[end]);
+      ++end;
+    }
+    if (end < stop_ && roles_[end] == ByteRole::Outside && code_->bytes[end] >= 0xA0 &&
+        IsPrintable(code_->bytes[end] & 0x7F)) {
+      letters += IsLetterOrBlank(code_->bytes[end] & 0x7F);
+      ++end;
+    }
+    const uint32_t length = end - address;
+    const bool text = length >= ShortestText && 2 * letters > length;
+    std::fill(roles_.begin() + address, roles_.begin() + std::max(end, address + 1),
+              text ? ByteRole::Text : ByteRole::Byte);
+    address = std::max(end, address + 1);
+  }
+}
+
+std::vector<LostFlow> Tracer::LostFlows() const {
+  std::vector<LostFlow> lost = lost_;
+  lost.insert(lost.end(), overlaps_.begin(), overlaps_.end());
+  for (uint16_t jump : absoluteJumps_) {
+    const uint32_t word = jump + lengths_[jump] - 2;
+    if (stored_[word & 0xFFFF] || stored_[(word + 1) & 0xFFFF]) {
+      lost.push_back({jump, LostFlowKind::RewrittenTarget});
+    }
+  }
+  std::erase_if(lost, [&](const LostFlow& flow) { return !IsInstructionStart(flow.address); });
+  std::sort(lost.begin(), lost.end(), [](const LostFlow& left, const LostFlow& right) {
+    return std::tie(left.address, left.kind, left.detail) <
+           std::tie(right.address, right.kind, right.detail);
+  });
+  lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
+  return lost;
+}
+
+CodeTrace Tracer::Run() {
+  Seed();
+  do {
+    while (!paths_.empty()) {
+      const Path path = paths_.back();
+      paths_.pop_back();
+      Follow(path);
+    }
+    Resolve();
+  } while (FindMoreEntries());
+  ClassifyUnreached();
+  CodeTrace trace;
+  std::copy(roles_.begin() + start_, roles_.begin() + stop_, trace.roles.begin() + start_);
+  trace.lostFlows = LostFlows();
+  return trace;
+}
+
+}  // namespace
+
+CodeTrace TraceCode(const MemoryImage& image, const AddressSet& userMarked,
+                    const TraceRequest& request) {
+  return Tracer(image, userMarked, request).Run();
+}
+
+void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked) {
+  for (uint32_t address = 0; address < 65536; ++address) {
+    if (userMarked[address]) continue;
+    switch (trace.roles[address]) {
+      case ByteRole::Byte:
+      case ByteRole::WordHigh:
+      case ByteRole::Text: image.marks[address] = MarkByte; break;
+      case ByteRole::Word: image.marks[address] = MarkWord; break;
+      default: image.marks[address] = MarkCode; break;
+    }
+  }
+}
+
+std::string LostFlowText(const LostFlow& lost) {
+  switch (lost.kind) {
+    case LostFlowKind::ComputedJump: return "flow lost: jump to an address computed at run time";
+    case LostFlowKind::RewrittenTarget: return "flow lost: the program rewrites this target";
+    case LostFlowKind::PathsOverlap:
+      return "flow lost: a path also starts an instruction at " + HexWord(lost.detail);
+    case LostFlowKind::RunsIntoData: return "flow lost: runs into data at " + HexWord(lost.detail);
+    case LostFlowKind::ReturnAddressRead:
+      return "flow lost: " + HexWord(lost.detail) +
+             " reads its return address; arguments may follow";
+  }
+  return {};
+}

@@ -1,0 +1,86 @@
+// Telling code from data. The flow of the program is followed from its entry points: every
+// instruction a path reaches is code. What no path reaches is judged by what it looks like:
+// tables of addresses that the code loads lead to more code, whole stretches that read as
+// instructions a programmer would write lead to more code, and the rest is data (texts where
+// the bytes spell them). The result is a role for every address of the range, and the places
+// where the flow could not be followed.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/memory_image.h"
+
+using AddressSet = std::bitset<65536>;
+
+// What a routine takes from behind the RST or CALL that reaches it: it reads the bytes through
+// its return address and returns behind them, so the code goes on after them.
+enum class ArgumentKind : uint8_t {
+  Bytes,   // count bytes
+  Word,    // one little-endian word
+  String,  // characters up to and including a zero byte
+};
+
+struct CallArguments {
+  uint16_t target;  // the routine: a restart address ($08) or a called address
+  ArgumentKind kind;
+  uint16_t count = 1;  // Bytes only
+  bool operator==(const CallArguments&) const = default;
+};
+
+struct TraceRequest {
+  int32_t start = 0;  // the range, as DisassembleRange takes it
+  int32_t end = 0;
+  // Where the program is entered, besides start, the restart addresses and $0066.
+  std::vector<uint16_t> entries{};
+  std::vector<CallArguments> arguments{};  // a later rule for the same routine wins
+};
+
+enum class ByteRole : uint8_t {
+  Outside,        // not in the traced range
+  Instruction,    // the first byte of an instruction
+  InInstruction,  // a later byte of one
+  Byte,           // a byte of data
+  Word,           // the first byte of a word of data: an entry of an address table, an argument
+  WordHigh,       // its second byte
+  Text,           // a character of a text
+};
+
+constexpr bool IsCode(ByteRole role) {
+  return role == ByteRole::Instruction || role == ByteRole::InInstruction;
+}
+
+enum class LostFlowKind : uint8_t {
+  ComputedJump,       // JP (HL), JP (IX), JP (IY): the target is in a register
+  RewrittenTarget,    // JP nn or CALL nn whose nn the program stores into
+  PathsOverlap,       // another path starts an instruction inside this one, at detail
+  RunsIntoData,       // the path goes on into bytes that are data, at detail
+  ReturnAddressRead,  // a call to detail, which takes its return address off the stack
+};
+
+struct LostFlow {
+  uint16_t address;  // the instruction where the flow was lost
+  LostFlowKind kind;
+  uint16_t detail = 0;
+  bool operator==(const LostFlow&) const = default;
+};
+
+struct CodeTrace {
+  std::vector<ByteRole> roles = std::vector<ByteRole>(65536, ByteRole::Outside);
+  std::vector<LostFlow> lostFlows;  // in address order, each at an instruction of the result
+};
+
+// Traces the range of image. userMarked holds the addresses whose mark in image the user set:
+// a byte or word mark is data that no path enters, a code mark is where a path starts (a run
+// of them starts one at its first address). Other marks of image are not read.
+CodeTrace TraceCode(const MemoryImage& image, const AddressSet& userMarked,
+                    const TraceRequest& request);
+
+// Turns the result into marks: data as bytes and words, code and everything outside the range
+// as code. The marks of userMarked stay as they are.
+void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked);
+
+// What the listing says at such a place: "flow lost: runs into data at $8010".
+std::string LostFlowText(const LostFlow& lost);

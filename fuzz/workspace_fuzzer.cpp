@@ -1,0 +1,404 @@
+// Fuzzes the desktop program's commands on real files, through the workspace and the headless
+// platform: loading by Open and by drop (files of any size up to beyond 64 KiB, empty, missing
+// or a folder; start addresses below 0 and past the end of memory), Disassemble with Escape
+// pressed now and then, marks and comments on the lines of the listing, the layout, and Save,
+// whose file is read back. This target keeps a model of the session and holds the program
+// against it after every command: memory and marks, what the load reported, the listing line
+// by line (the reference decoder's lines for the model's memory and marks), the selection, the
+// boxes and messages shown, and the bytes saved.
+//
+// Input: a sequence of commands, each a byte that chooses it (Command) and the bytes it reads.
+// Every run starts from a fresh session, so that a saved input replays alone.
+#include <stdlib.h>  // mkdtemp
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "fuzz/layouts.h"
+#include "fuzz/reference_decoder.h"
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Where the files of a session live -------------------------------------------------------
+
+// A folder of this process's own, emptied before every run and removed when the process ends.
+class SessionFolder {
+ public:
+  SessionFolder() {
+    std::string pattern = (fs::temp_directory_path() / "quorvane-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("workspace fuzzer: no temporary folder");
+      std::abort();
+    }
+    path_ = pattern;
+  }
+  ~SessionFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+  void Empty() const {
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) fs::remove_all(entry);
+    fs::create_directory(path_ / "sub");
+  }
+
+ private:
+  fs::path path_;
+};
+
+const SessionFolder& Folder() {
+  static const SessionFolder folder;
+  return folder;
+}
+
+std::string FolderText() { return Folder().Path().string() + "/"; }
+
+// ---- The model of a session ------------------------------------------------------------------
+
+using Messages = std::vector<std::pair<std::string, std::string>>;
+
+// What the program must hold after each command; starts as the program does.
+struct Session {
+  std::array<uint8_t, 65536> bytes{};
+  std::array<uint8_t, 65536> marks{};
+  LineFormat layout = FormatBytesAfterAddress;
+  int32_t start = 0;
+  int32_t loadResult = LoadNone;
+  int32_t loadEnd = 0;
+  std::string lastDirectory = FolderText();
+  std::vector<std::string> lines;
+  std::vector<uint16_t> lineAddresses;
+  int selected = -1;
+  int64_t escapeChecks = 0;  // the Escape key is asked once after every item listed
+  int64_t escapeDownFrom = -1;
+  Messages messages;
+  std::size_t boxes = 0;
+};
+
+// Everything that a run can leave behind goes back to its start: the workspace's settings and
+// memory, the headless platform with its listing and its script, and the files.
+void StartSession() {
+  Folder().Empty();
+  ResetHeadless();
+  ResetSettings(Folder().Path().string());
+}
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "workspace fuzzer: %s\n", what);
+  std::abort();
+}
+
+void Expect(bool holds, const char* what) {
+  if (!holds) Fail(what);
+}
+
+void CheckListing(const Session& session) {
+  Expect(ListingCount() == static_cast<int>(session.lines.size()), "number of listing lines");
+  for (int index = 0; index < ListingCount(); ++index) {
+    if (ListingLine(index) == session.lines[static_cast<std::size_t>(index)]) continue;
+    const std::string_view line = ListingLine(index);
+    const std::string& expected = session.lines[static_cast<std::size_t>(index)];
+    std::fprintf(stderr, "line %d\n  program: \"%.*s\"\n  model:   \"%s\"\n", index,
+                 static_cast<int>(line.size()), line.data(), expected.c_str());
+    Fail("a listing line differs");
+  }
+  Expect(ListingSelected() == session.selected, "selected line");
+}
+
+void CheckSession(const Session& session) {
+  Expect(std::equal(session.bytes.begin(), session.bytes.end(), Image.bytes.begin()), "memory");
+  Expect(std::equal(session.marks.begin(), session.marks.end(), Image.marks.begin()), "marks");
+  Expect(ListingFormat == session.layout, "layout");
+  Expect(StartAddress == session.start, "start address");
+  Expect(LoadResult == session.loadResult, "LoadResult");
+  Expect(LoadEnd == session.loadEnd, "LoadEnd");
+  Expect(LastDirectory == session.lastDirectory, "LastDirectory");
+  Expect(Headless().messages == session.messages, "messages shown");
+  Expect(Headless().boxes.size() == session.boxes, "boxes shown");
+  CheckListing(session);
+}
+
+// The box or requester the command has just shown.
+const BoxRecord& LastBox(std::string_view kind) {
+  const BoxRecord& box = Headless().boxes.back();
+  Expect(box.kind == kind, "kind of box");
+  return box;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+int32_t ChooseStart(FuzzInput& input) {
+  switch (input.Byte() % 5) {
+    case 0: return input.Word();
+    case 1: return 0x10000 + input.Byte();  // past the end of memory
+    case 2: return -1 - input.Byte();
+    case 3: return 0xFFFF - input.Byte();  // near the top, where loads run out of room
+    default: return static_cast<int32_t>(input.Long());
+  }
+}
+
+// A file to load: bytes from the input at its start, and as many generated behind them as its
+// size asks for; or a name that does not exist; or a folder.
+enum class FileKind { Regular, Missing, Folder };
+
+struct ImageFile {
+  FileKind kind = FileKind::Regular;
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+
+// Mostly small files, whose listings are short, so that many sessions are tried a second; one
+// in four fills memory, or more than fills it.
+std::size_t ChooseSize(FuzzInput& input) {
+  switch (input.Byte() % 8) {
+    case 4:
+    case 5: return input.Word() % 4096;
+    case 6: return 0x10000 - input.Byte();
+    case 7: return 0x10000 + input.Byte() * std::size_t{64};  // more than memory holds
+    default: return input.Byte();
+  }
+}
+
+ImageFile MakeImageFile(FuzzInput& input) {
+  const int kind = input.Byte() % 8;
+  if (kind == 6) return {FileKind::Missing, FolderText() + "missing.bin", {}};
+  if (kind == 7) return {FileKind::Folder, FolderText() + "sub", {}};
+  ImageFile file{FileKind::Regular, FolderText() + "image.bin", {}};
+  file.bytes.resize(ChooseSize(input));
+  const std::span<const uint8_t> head = input.Take(input.Byte() % 64);
+  FillNumbers numbers(input.Long());
+  for (std::size_t index = 0; index < file.bytes.size(); ++index) {
+    file.bytes[index] =
+        index < head.size() ? head[index] : static_cast<uint8_t>(numbers.Next() >> 24);
+  }
+  std::ofstream(file.path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(file.bytes.data()),
+             static_cast<std::streamsize>(file.bytes.size()));
+  return file;
+}
+
+// What a load leaves: the whole size as the result, the bytes that fit from the start address
+// up to $FFFF in memory, and "End of memory" once a byte has gone to $FFFF or none can go
+// anywhere. Nothing is stored below 0 or above $FFFF.
+void ModelLoad(Session& session, const ImageFile& file) {
+  session.loadEnd = session.start;
+  if (file.kind != FileKind::Regular) {
+    session.loadResult = file.kind == FileKind::Missing ? LoadNone : LoadFolder;
+    return;
+  }
+  session.loadResult = static_cast<int32_t>(file.bytes.size());
+  if (file.bytes.empty()) return;
+  const bool inMemory = session.start >= 0 && session.start <= 0xFFFF;
+  const std::size_t room = inMemory ? static_cast<std::size_t>(0x10000 - session.start) : 0;
+  const std::size_t stored = std::min(room, file.bytes.size());
+  for (std::size_t index = 0; index < stored; ++index) {
+    session.bytes[static_cast<std::size_t>(session.start) + index] = file.bytes[index];
+  }
+  session.loadEnd = session.start + static_cast<int32_t>(stored);
+  if (file.bytes.size() >= room) session.messages.emplace_back("Load file", "End of memory");
+}
+
+// Disassemble: unless the last load read nothing, the listing is made anew from the start
+// address up to where the loaded bytes end, as far as memory reaches. Escape, when down, stops
+// it after an item.
+void ModelRebuild(Session& session) {
+  if (session.loadResult < 0) return;
+  session.lines.clear();
+  session.lineAddresses.clear();
+  session.selected = -1;
+  if (session.start < 0 || session.start > 0xFFFF || session.start >= session.loadEnd) return;
+  const reference::Memory memory{session.bytes.data(), session.marks.data()};
+  reference::RunLister run(memory, static_cast<uint16_t>(session.start),
+                           static_cast<uint32_t>(std::min(session.loadEnd, 0x10000)),
+                           ReferenceLayout(session.layout));
+  while (!run.Done()) {
+    session.lineAddresses.push_back(run.Next());
+    session.lines.push_back(run.NextLine());
+    const int64_t check = session.escapeChecks++;
+    if (session.escapeDownFrom >= 0 && check >= session.escapeDownFrom) break;
+  }
+  session.selected = static_cast<int>(session.lines.size()) - 1;
+}
+
+void OpenCommand(FuzzInput& input, Session& session) {
+  const bool cancelled = input.Byte() % 8 == 0;
+  const ImageFile file = MakeImageFile(input);
+  ScriptAnswer(cancelled ? "" : file.path);
+  OpenImage();
+  ++session.boxes;
+  Expect(LastBox("open").defaultPath == session.lastDirectory, "folder offered");
+  if (!cancelled) ModelLoad(session, file);
+}
+
+// Only the first of the dropped names is loaded.
+void DropCommand(FuzzInput& input, Session& session) {
+  const ImageFile file = MakeImageFile(input);
+  DropImage(file.path + (input.Byte() % 2 ? "\n" + FolderText() + "other.bin" : ""));
+  ModelLoad(session, file);
+  ModelRebuild(session);
+}
+
+// ---- The listing -----------------------------------------------------------------------------
+
+// Any line, or none.
+void SelectLine(FuzzInput& input, Session& session) {
+  session.selected = input.Byte() % (static_cast<int>(session.lines.size()) + 1) - 1;
+  ListingSelect(session.selected);
+}
+
+void MarkCommand(FuzzInput& input, Session& session) {
+  SelectLine(input, session);
+  const uint8_t mark = input.Byte() % 3;
+  MarkSelectedLine(mark);
+  if (session.selected < 0) return;
+  session.marks[session.lineAddresses[static_cast<std::size_t>(session.selected)]] = mark;
+}
+
+// The comment is what follows the first ";" of the line; an empty answer changes nothing.
+void CommentCommand(FuzzInput& input, Session& session) {
+  SelectLine(input, session);
+  const std::span<const uint8_t> typed = input.Take(input.Byte() % 48);
+  const std::string answer(typed.begin(), typed.end());
+  if (session.selected < 0) return EditComment();
+  ScriptAnswer(answer);
+  EditComment();
+  ++session.boxes;
+  std::string& line = session.lines[static_cast<std::size_t>(session.selected)];
+  const std::size_t semicolon = line.find(';');
+  const std::string comment = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);
+  Expect(LastBox("input").proposed == comment, "comment proposed");
+  if (!answer.empty()) line = line.substr(0, semicolon) + ";" + answer;
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+// Names typed in the save requester, relative to the session's folder; "" cancels.
+constexpr const char* SaveNames[] = {
+    "", "prog", "prog.asm", "PROG.ASM", "prog.lst", "prog.LsT", "a", "sub/prog", "sub/listing.txt",
+    "no-such-folder/prog",
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The extension follows the entry chosen in the requester unless the name ends in it already,
+// in any case.
+std::string SavedPath(std::string path, int patternIndex) {
+  const std::string extension = patternIndex == 0 ? ".asm" : ".lst";
+  std::string tail = path.substr(path.size() - std::min(path.size(), extension.size()));
+  for (char& character : tail) {
+    character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  }
+  return tail == extension ? path : path + extension;
+}
+
+void SaveCommand(FuzzInput& input, Session& session) {
+  const std::string name = SaveNames[input.Byte() % std::size(SaveNames)];
+  const int patternIndex = input.Byte() % 2;
+  if (session.lines.empty()) {
+    SaveListing();
+    session.messages.emplace_back("Save file", "Nothing to save!");
+    return;
+  }
+  const std::string typed = name.empty() ? "" : FolderText() + name;
+  ScriptAnswer(typed, patternIndex);
+  SaveListing();
+  ++session.boxes;
+  Expect(LastBox("save").defaultPath == session.lastDirectory, "folder offered");
+  if (typed.empty()) return;
+  const std::string path = SavedPath(typed, patternIndex);
+  if (name.starts_with("no-such-folder/")) {
+    session.messages.emplace_back("Save file", "Create error:" + path);
+    return;
+  }
+  session.lastDirectory = path.substr(0, path.rfind('/') + 1);
+  std::string expected;
+  for (const std::string& line : session.lines) expected += line + "\r\n";
+  Expect(ReadFile(path) == expected, "the saved file differs from the listing");
+}
+
+// ---- The commands ----------------------------------------------------------------------------
+
+enum Command {
+  CommandStart,
+  CommandLayout,
+  CommandOpen,
+  CommandDrop,
+  CommandDisassemble,
+  CommandMark,
+  CommandClearMarks,
+  CommandComment,
+  CommandSave,
+  CommandEscape,
+  CommandCount,
+};
+
+void RunCommand(Command command, FuzzInput& input, Session& session) {
+  switch (command) {
+    case CommandStart:
+      session.start = StartAddress = ChooseStart(input);
+      return;
+    case CommandLayout:
+      session.layout = ListingFormat = Layouts[input.Byte() % 3].engine;
+      return;
+    case CommandOpen: return OpenCommand(input, session);
+    case CommandDrop: return DropCommand(input, session);
+    case CommandDisassemble:
+      RebuildListing();
+      return ModelRebuild(session);
+    case CommandMark: return MarkCommand(input, session);
+    case CommandClearMarks:
+      ClearMarks();
+      session.marks.fill(MarkCode);
+      return;
+    case CommandComment: return CommentCommand(input, session);
+    case CommandSave: return SaveCommand(input, session);
+    case CommandEscape: {
+      // Down from one of the next items on, or up again.
+      const uint8_t after = input.Byte();
+      session.escapeDownFrom = after == 0 ? -1 : session.escapeChecks + after - 1;
+      Headless().escapeDownFromCheck = session.escapeDownFrom;
+      return;
+    }
+    case CommandCount: break;
+  }
+}
+
+// A session of at most this many commands: enough to load, list, annotate, list again and save.
+constexpr int MostCommands = 16;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  StartSession();
+  FuzzInput input(data, size);
+  const auto session = std::make_unique<Session>();
+  for (int step = 0; step < MostCommands && input.Left() > 0; ++step) {
+    RunCommand(static_cast<Command>(input.Byte() % CommandCount), input, *session);
+    CheckSession(*session);
+  }
+  return 0;
+}

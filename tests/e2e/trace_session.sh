@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Tracing in the desktop program, driven by the keyboard: open the test ROM, tell it what
+# follows RST $08 and RST $18 through "Tools > Call arguments...", trace it with Ctrl+T, and
+# save. The saved file must hold what the batch tool lists with --trace and the same rules,
+# with the comment on the one line where the flow is lost.
+# Usage: trace_session.sh PROGRAM BATCH_TOOL PASMO ROM_SOURCE SCREENSHOT
+set -euo pipefail
+program=$1
+batch_tool=$2
+pasmo=$3
+rom_source=$4
+screenshot=$5
+source "$(dirname "$0")/x_session.sh"
+
+main_title="Quorvane 0.9a"
+
+press() {
+  within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
+  xdotool key "$@"
+}
+
+# The key opens the menu; then the Down key walks from its first item to the one wanted.
+choose_from_menu() {
+  local key=$1 downs=$2
+  press "$key"
+  within_10s menu_window || fail_with_screen "no menu opened by $key"
+  for _ in $(seq "$downs"); do xdotool key Down; done
+  xdotool key Return
+  within_10s no_menu_window || fail_with_screen "the menu opened by $key did not close"
+}
+
+"$pasmo" --bin "$rom_source" "$session_dir/rom" >/dev/null || fail "pasmo could not assemble the ROM"
+start_x_server
+start_program "$program"
+window=$(wait_for_window "$main_title")
+xdotool windowfocus --sync "$window"
+
+press ctrl+o
+answer "Please choose file to load" "rom"
+choose_from_menu alt+t 9                    # Call arguments...
+answer "Call arguments" '8:byte'
+choose_from_menu alt+t 9
+answer "Call arguments" '$18:string'
+press ctrl+t
+within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
+import -window root "$screenshot"
+choose_from_menu alt+f 1                    # Save...
+answer "Please choose file to save" "traced"
+press ctrl+q
+wait_for_program_end
+[ "$exit_status" = 0 ] || fail "exit status $exit_status after Ctrl+Q"
+
+saved="$session_dir/traced.asm"
+[ -f "$saved" ] || fail "no traced.asm; the folder holds: $(ls "$session_dir")"
+lost=$("$batch_tool" --trace --rst 8:byte --rst '$18:string' --trace-report \
+  "$session_dir/rom" 2>&1 >/dev/null)
+[ "$lost" = "00AA: flow lost: jump to an address computed at run time" ] ||
+  fail "the batch tool reports: $lost"
+expected=$("$batch_tool" --trace --rst 8:byte --rst '$18:string' "$session_dir/rom" |
+  sed 's/JP (HL)\r$/JP (HL);flow lost: jump to an address computed at run time\r/' | od -An -c)
+actual=$(od -An -c "$saved")
+grep -q 'DEFW \$00B7' "$saved" || fail "the table of commands is not listed as words"
+[ "$actual" = "$expected" ] || fail "the saved listing differs from the batch tool's:
+$(diff <(echo "$expected") <(echo "$actual") | head -20)"
+echo "passed; screenshot in $screenshot"

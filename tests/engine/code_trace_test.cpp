@@ -1,0 +1,335 @@
+// The code-flow trace on small programs assembled by pasmo: which bytes it takes for code and
+// which for data, against what the source made of them; the places where it loses the flow;
+// the user's marks; and the marks it leaves for the listing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/code_trace.h"
+#include "engine/range_driver.h"
+#include "tests/common/assembled_program.h"
+#include "tests/common/random_image.h"
+
+namespace {
+
+class CodeTraceTest : public ::testing::Test {
+ protected:
+  // Assembles source, loads it and traces its range with the request's entries and rules.
+  void Trace(const std::string& source, TraceRequest request = {}) {
+    program = AssembleText(source);
+    ASSERT_TRUE(program.assembled) << program.messages;
+    std::copy(program.bytes.begin(), program.bytes.end(), image.bytes.begin() + program.origin);
+    request.start = program.origin;
+    request.end = static_cast<int32_t>(program.End());
+    trace = TraceCode(image, userMarked, request);
+  }
+
+  ByteRole Role(const std::string& label) const { return trace.roles[program.Label(label)]; }
+
+  // The addresses the trace puts on the other side than the source: "8005 data, traced as code".
+  std::vector<std::string> SidesUnlikeSource() const {
+    std::vector<std::string> differences;
+    for (std::size_t offset = 0; offset < program.bytes.size(); ++offset) {
+      const uint32_t address = program.origin + offset;
+      if (IsCode(trace.roles[address]) == program.code[offset]) continue;
+      differences.push_back(HexWord(address) + (program.code[offset] ? " code" : " data") +
+                            ", traced as the other");
+    }
+    return differences;
+  }
+
+  void SetUserMark(uint16_t address, Mark mark) {
+    image.marks[address] = mark;
+    userMarked.set(address);
+  }
+
+  static std::string HexWord(uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+  }
+
+  AssembledProgram program;
+  MemoryImage image;
+  AddressSet userMarked;
+  CodeTrace trace;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(CodeTraceTest, FlowStopsAtJumpsAndReturnsAndGoesOnAfterConditionalOnes) {
+  // The data behind each end of the flow spells text and zeros, which never read as code.
+  Trace(R"asm(
+        org $8000
+start:  call routine
+        jr nz,cond
+        ld a,1
+cond:   ret z
+        jp nz,next
+next:   djnz next
+        call c,sub2
+        rst $28
+        jr far
+        db "Data after JR",0
+routine: ret
+        db "after RET",0,0,0
+sub2:   reti
+        db "after RETI",0
+far:    jp last
+        db "after JP",0
+last:   ld hl,start
+        jp (hl)
+        db "after JP (HL)",0
+)asm");
+  EXPECT_EQ(SidesUnlikeSource(), Strings{});
+  EXPECT_EQ(Role("cond"), ByteRole::Instruction);
+  // RST $28 leads outside the range: nothing is traced there, and the flow goes on after it.
+  EXPECT_EQ(trace.roles[0x0028], ByteRole::Outside);
+}
+
+TEST_F(CodeTraceTest, EntersAtTheStartTheRestartsInRangeThatHoldCodeAndTheUsersEntries) {
+  Trace(R"asm(
+        org $0000
+        jp main
+        ds $0008-$,$FF
+rst8:   ret
+        ds $0010-$,$FF
+        ds $0038-$,$FF
+irq:    ei
+        ret
+        ds $0066-$,$FF
+nmi:    retn
+        ds $0100-$,$FF
+main:   halt
+        jr main
+        db "unreached",0
+        ds $0120-$,$FF
+called: ld a,2
+        ret
+)asm", {.entries = {0x0120, 0x9000}});
+  EXPECT_EQ(Role("called"), ByteRole::Instruction);
+  EXPECT_EQ(Role("rst8"), ByteRole::Instruction);
+  EXPECT_EQ(Role("irq"), ByteRole::Instruction);
+  EXPECT_EQ(Role("nmi"), ByteRole::Instruction);
+  // $0010 to $0030 hold the ROM's fill, RST $38, which no restart routine starts with.
+  EXPECT_EQ(trace.roles[0x0010], ByteRole::Byte);
+  EXPECT_EQ(SidesUnlikeSource(), Strings{});
+}
+
+TEST_F(CodeTraceTest, StepsOverTheArgumentsThatFollowRestartsAndCalls) {
+  struct ArgumentCase {
+    std::string call;
+    std::string arguments;  // as the source writes them
+    CallArguments rule;     // for the restart, or for the routine at $8100
+    ByteRole firstRole;
+  };
+  const std::vector<ArgumentCase> cases = {
+      {"rst $08", "db $3E", {0x0008, ArgumentKind::Bytes}, ByteRole::Byte},
+      {"call $8100", "db 1,2,3", {0x8100, ArgumentKind::Bytes, 3}, ByteRole::Byte},
+      {"call z,$8100", "dw $C3C3", {0x8100, ArgumentKind::Word}, ByteRole::Word},
+      {"rst $18", "db \"Hi!\",0", {0x0018, ArgumentKind::String}, ByteRole::Text},
+      {"call $8100", "db 0", {0x8100, ArgumentKind::String}, ByteRole::Byte},
+  };
+  for (const ArgumentCase& test : cases) {
+    SCOPED_TRACE(test.call + " " + test.arguments);
+    // An earlier rule for the same routine gives way to the later one.
+    Trace("org $8000\n " + test.call + "\nargs: " + test.arguments +
+              "\nafter: ld a,1\n ret\n ds $8100-$\n ret\n",
+          {.arguments = {{test.rule.target, ArgumentKind::Bytes, 2}, test.rule}});
+    EXPECT_EQ(SidesUnlikeSource(), Strings{});
+    EXPECT_EQ(Role("args"), test.firstRole);
+    EXPECT_EQ(Role("after"), ByteRole::Instruction);
+  }
+  // The roles of the arguments themselves.
+  Trace("org $8000\n rst $18\ntext: db \"Hi\",0\n call $9000\nword: dw $1234\n ret\n",
+        {.arguments = {{0x0018, ArgumentKind::String}, {0x9000, ArgumentKind::Word}}});
+  EXPECT_EQ(Role("text"), ByteRole::Text);
+  EXPECT_EQ(trace.roles[program.Label("text") + 2], ByteRole::Byte);  // the zero behind it
+  EXPECT_EQ(Role("word"), ByteRole::Word);
+  EXPECT_EQ(trace.roles[program.Label("word") + 1], ByteRole::WordHigh);
+}
+
+TEST_F(CodeTraceTest, LosesTheFlowVisiblyAtComputedJumpsRewrittenTargetsAndReturnAddresses) {
+  Trace(R"asm(
+        org $8000
+start:  ld hl,(vector)
+        ld (patched+1),hl
+patched:
+        call $8020
+reads:  call skip_byte
+        db 7
+        ld ix,start
+jump:   jp (ix)
+vector: dw $8020
+        ds $8020-$
+        ret
+skip_byte:
+        ex (sp),hl
+        inc hl
+        ex (sp),hl
+        ret
+)asm");
+  const std::vector<LostFlow> expected = {
+      {program.Label("patched"), LostFlowKind::RewrittenTarget},
+      {program.Label("reads"), LostFlowKind::ReturnAddressRead, program.Label("skip_byte")},
+      {program.Label("jump"), LostFlowKind::ComputedJump}};
+  EXPECT_EQ(trace.lostFlows, expected);
+  std::vector<std::string> texts;
+  for (const LostFlow& lost : trace.lostFlows) texts.push_back(LostFlowText(lost));
+  EXPECT_EQ(texts, (Strings{"flow lost: the program rewrites this target",
+                            "flow lost: $8021 reads its return address; arguments may follow",
+                            "flow lost: jump to an address computed at run time"}));
+  // The rewritten CALL is still followed to the target it holds.
+  EXPECT_EQ(trace.roles[0x8020], ByteRole::Instruction);
+}
+
+TEST_F(CodeTraceTest, AJumpIntoAnInstructionKeepsTheStartThatIsJumpedTo) {
+  // The $21 hides "ld a,6" as the operand of LD HL,nn from the path that falls into it; the
+  // source makes the $21 a byte of data.
+  Trace(R"asm(
+        org $8000
+start:  ld a,5
+        db $21
+six:    ld a,6
+        ld b,a
+        jr z,six
+        ret
+)asm");
+  EXPECT_EQ(SidesUnlikeSource(), Strings{});
+  EXPECT_EQ(Role("six"), ByteRole::Instruction);
+  EXPECT_EQ(trace.lostFlows, (std::vector<LostFlow>{{program.Label("six"),
+                                                     LostFlowKind::PathsOverlap, 0x8002}}));
+  EXPECT_EQ(LostFlowText(trace.lostFlows[0]),
+            "flow lost: a path also starts an instruction at $8002");
+}
+
+TEST_F(CodeTraceTest, FindsCodeThroughATableOfAddressesAndLeavesTextsAndPointersAsData) {
+  Trace(R"asm(
+        org $8000
+start:  ld hl,routines
+        ld de,names
+        add hl,de
+        jp (hl)
+routines:
+        dw first, second
+names:  dw name1, name2
+name1:  db "Alpha",0
+name2:  db "BET",'A'+$80
+first:  ld a,1
+        ret
+second: ld a,2
+        jr first
+)asm");
+  EXPECT_EQ(SidesUnlikeSource(), Strings{});
+  EXPECT_EQ(Role("routines"), ByteRole::Word);
+  EXPECT_EQ(Role("first"), ByteRole::Instruction);
+  EXPECT_EQ(Role("second"), ByteRole::Instruction);
+  EXPECT_EQ(Role("name1"), ByteRole::Text);
+  EXPECT_EQ(trace.roles[program.Label("name1") + 5], ByteRole::Byte);
+  EXPECT_EQ(trace.roles[program.Label("name2") + 3], ByteRole::Text);  // "A" with bit 7 set
+}
+
+TEST_F(CodeTraceTest, UnreachedBytesAreCodeOnlyWhenTheyReadAsCodeFromEndToEnd) {
+  // Nothing reaches the vectors behind the padding nor the routine behind them; the bytes
+  // after the second padding read as instructions but run into the middle of "ld bc,nn".
+  Trace(R"asm(
+        org $8000
+start:  jr main
+        ds 3,$FF
+vectors:
+        jp print
+        jp main
+print:  ld a,(hl)
+        or a
+        ret z
+        inc hl
+        jr print
+        ds 4
+        db $3E,$01,$06
+main:   ld bc,$0000
+        halt
+        jr main
+)asm");
+  EXPECT_EQ(SidesUnlikeSource(), Strings{});
+}
+
+TEST_F(CodeTraceTest, TheUsersMarksWin) {
+  // A byte mark stops the path that runs into it; a code mark starts one.
+  SetUserMark(0x8004, MarkByte);
+  SetUserMark(0x8010, MarkCode);
+  Trace(R"asm(
+        org $8000
+        ld a,1
+        ld b,2
+        ld c,0
+        ret
+        ds $8010-$
+        ld a,(hl)
+        ret
+)asm");
+  EXPECT_EQ(trace.roles[0x8002], ByteRole::Instruction);
+  EXPECT_FALSE(IsCode(trace.roles[0x8004]));
+  EXPECT_EQ(trace.lostFlows,
+            (std::vector<LostFlow>{{0x8002, LostFlowKind::RunsIntoData, 0x8004}}));
+  EXPECT_EQ(LostFlowText(trace.lostFlows[0]), "flow lost: runs into data at $8004");
+  EXPECT_EQ(trace.roles[0x8010], ByteRole::Instruction);
+  EXPECT_EQ(trace.roles[0x8011], ByteRole::Instruction);
+
+  // The result becomes marks around the user's own; marks of an earlier trace outside the
+  // range go.
+  image.marks[0x9000] = MarkByte;
+  image.marks[0x8005] = MarkWord;
+  ApplyTrace(trace, image, userMarked);
+  EXPECT_EQ(image.marks[0x8004], MarkByte);
+  EXPECT_EQ(image.marks[0x8005], MarkByte);
+  EXPECT_EQ(image.marks[0x8000], MarkCode);
+  EXPECT_EQ(image.marks[0x8010], MarkCode);
+  EXPECT_EQ(image.marks[0x9000], MarkCode);
+  userMarked.reset(0x8004);
+  SetUserMark(0x8000, MarkWord);
+  ApplyTrace(trace, image, userMarked);
+  EXPECT_EQ(image.marks[0x8000], MarkWord);
+  EXPECT_EQ(image.marks[0x8004], MarkByte);  // now the trace's own
+}
+
+// Random bytes make paths into the middle of instructions everywhere: the instructions the trace
+// keeps never overlap, each holds exactly its bytes, and the listing made from the marks it
+// leaves lists each of them as the instruction it is and every other byte as data.
+TEST(CodeTraceOnRandomBytes, InstructionsNeverOverlapAndTheListingFollowsThem) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    MemoryImage image;
+    const std::vector<uint8_t> bytes = MakeRandomImage(seed);
+    std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
+    const int32_t start = static_cast<int32_t>(seed * 0x1000);
+    TraceRequest request{start, 0xF000};
+    for (int32_t entry = start; entry < 0xF000; entry += 97) {
+      request.entries.push_back(static_cast<uint16_t>(entry));
+    }
+    const CodeTrace trace = TraceCode(image, AddressSet{}, request);
+    ApplyTrace(trace, image, AddressSet{});
+    uint32_t expected = static_cast<uint32_t>(start);
+    std::size_t instructions = 0;
+    ForEachItem(image, start, 0xF000, [&](const Item& item) {
+      EXPECT_EQ(item.address, expected);
+      const ByteRole role = trace.roles[item.address];
+      if (item.kind == ItemKind::Instruction) {
+        ++instructions;
+        EXPECT_EQ(role, ByteRole::Instruction) << item.address;
+        for (uint32_t offset = 1; offset < item.length; ++offset) {
+          EXPECT_EQ(trace.roles[item.address + offset], ByteRole::InInstruction);
+        }
+      } else {
+        EXPECT_FALSE(IsCode(role)) << item.address;
+      }
+      expected = item.address + item.length;
+      return !::testing::Test::HasFailure();
+    });
+    EXPECT_EQ(expected, 0xF000u);
+    EXPECT_GT(instructions, 1000u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// "Trace code" and "Entry point" on the headless platform: a program assembled by pasmo, loaded
+// as the user loads it, traced, and its listing read line by line.
+#include <algorithm>
+
+#include "tests/common/assembled_program.h"
+#include "workspace_fixture.h"
+
+namespace {
+
+class TraceTest : public WorkspaceTest {
+ protected:
+  AssembledProgram Load(const std::string& source) {
+    std::ofstream(folder / "program.asm") << source;
+    AssembledProgram program = AssembleFile(folder / "program.asm", folder);
+    EXPECT_TRUE(program.assembled) << program.messages;
+    StartAddress = program.origin;
+    LoadImage((folder / "program.bin").string());
+    return program;
+  }
+
+  AssembledProgram LoadTestProgram(const std::string& name) {
+    const std::string path = std::string(QUORVANE_TEST_PROGRAMS) + "/" + name;
+    std::ifstream file(path);
+    return Load(std::string(std::istreambuf_iterator<char>(file), {}));
+  }
+
+  static int IndexOfAddress(uint16_t address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X ", address);
+    for (int index = 0; index < ListingCount(); ++index) {
+      if (ListingLine(index).starts_with(text)) return index;
+    }
+    return -1;
+  }
+
+  static std::string LineAt(uint16_t address) {
+    const int index = IndexOfAddress(address);
+    return index < 0 ? "" : std::string(ListingLine(index));
+  }
+};
+
+TEST_F(TraceTest, ListsCodeAndDataAsTheSourceHasThemAndCommentsWhereTheFlowIsLost) {
+  const AssembledProgram game = LoadTestProgram("game.asm");
+  TraceListing();
+  EXPECT_EQ(ListedAsCode(ListingLines(), game.origin, game.End()), game.code);
+  const uint16_t computedJump = game.Label("states") - 1;
+  EXPECT_TRUE(LineAt(computedJump).ends_with(
+      " JP (HL);flow lost: jump to an address computed at run time"))
+      << LineAt(computedJump);
+  EXPECT_EQ(LineAt(game.Label("handler")),
+            LineAt(game.Label("handler")).substr(0, 5) +
+                "CALL $0000;flow lost: the program rewrites this target");
+}
+
+TEST_F(TraceTest, EntryPointsAndTheUsersMarksWinUntilClearMarks) {
+  Load(R"asm(
+        org $8000
+        ld a,1
+        ret
+helper: ld b,2
+        ld c,3
+        ret
+        db "Helper",0
+)asm");
+  TraceListing();
+  EXPECT_EQ(LineAt(0x8003), "8003 DEFB $06");
+
+  ListingSelect(IndexOfAddress(0x8003));
+  AddEntryPoint();
+  AddEntryPoint();
+  EXPECT_EQ(EntryPoints, std::vector<uint16_t>{0x8003});
+  TraceListing();
+  EXPECT_EQ(LineAt(0x8003), "8003 LD B,$02");
+  EXPECT_EQ(LineAt(0x8005), "8005 LD C,$03");
+
+  // The user's byte mark stays through the next trace, which says where its path stopped.
+  ListingSelect(IndexOfAddress(0x8005));
+  MarkSelectedLine(MarkByte);
+  TraceListing();
+  EXPECT_EQ(LineAt(0x8003), "8003 LD B,$02;flow lost: runs into data at $8005");
+  EXPECT_EQ(LineAt(0x8005), "8005 DEFB $0E");
+
+  // Clear marks forgets the marks and the entry points alike.
+  ClearMarks();
+  EXPECT_TRUE(EntryPoints.empty());
+  TraceListing();
+  EXPECT_EQ(LineAt(0x8003), "8003 DEFB $06");
+  EXPECT_EQ(LineAt(0x8005), "8005 DEFB $0E");
+  RebuildListing();
+  EXPECT_EQ(LineAt(0x8005), "8005 DEFB $0E") << "Disassemble keeps the trace's marks";
+  EXPECT_EQ(LineAt(0x8000), "8000 LD A,$01");
+}
+
+// The ROM's restarts $08 and $18 read an error number and a text from behind the RST: the trace
+// says so at each RST, and once told, lists every byte as its source has it.
+TEST_F(TraceTest, CallArgumentsTellWhatFollowsARestart) {
+  const AssembledProgram rom = LoadTestProgram("rom.asm");
+  TraceListing();
+  const uint16_t printsText = rom.Label("start") + 6;  // RST $18 with "MINI ROM 1.0"
+  EXPECT_EQ(LineAt(printsText),
+            "0082 RST $18;flow lost: $0018 reads its return address; arguments may follow");
+  EXPECT_NE(ListedAsCode(ListingLines(), rom.origin, rom.End()), rom.code);
+
+  ListingSelect(IndexOfAddress(printsText));
+  ScriptAnswer("$0018:string");
+  EnterArgumentRule();
+  ScriptAnswer("8:bytes");
+  EnterArgumentRule();
+  ScriptAnswer("8:byte");
+  EnterArgumentRule();
+  ASSERT_EQ(Headless().boxes.size(), 3u);
+  EXPECT_EQ(Headless().boxes[0].title, "Call arguments");
+  EXPECT_EQ(Headless().boxes[0].proposed, "$0018:");
+  EXPECT_EQ(Headless().messages, (Messages{{"Call arguments", "Wrong rule!"}}));
+  EXPECT_EQ(ArgumentRules, (std::vector<CallArguments>{{0x18, ArgumentKind::String},
+                                                       {0x08, ArgumentKind::Bytes}}));
+  TraceListing();
+  EXPECT_EQ(ListedAsCode(ListingLines(), rom.origin, rom.End()), rom.code);
+  EXPECT_EQ(LineAt(printsText), "0082 RST $18");
+
+  ClearMarks();
+  EXPECT_TRUE(ArgumentRules.empty());
+}
+
+TEST_F(TraceTest, DoesNothingBeforeAFileIsLoaded) {
+  ShowLines({"0000 NOP;note"}, 0);
+  Image.marks[0] = MarkByte;
+  TraceListing();
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP;note"});
+  EXPECT_EQ(Image.marks[0], MarkByte);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/code_trace.h"
+#include "engine/decoder.h"
+#include "engine/hex_text.h"
+#include "platform/platform.h"
+#include "workspace/argument_rule.h"
+#include "workspace/line_address.h"
+#include "workspace/settings.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+// The lines run upward in address, as the places do; several places at one address share its
+// line. A run stopped by Escape lacks the lines of the last places.
+void CommentLostFlow(const std::vector<LostFlow>& places) {
+  int line = 0;
+  for (std::size_t place = 0; place < places.size();) {
+    const uint16_t address = places[place].address;
+    std::string comment = LostFlowText(places[place]);
+    for (++place; place < places.size() && places[place].address == address; ++place) {
+      comment += "; " + LostFlowText(places[place]);
+    }
+    while (line < ListingCount() && LineAddress(ListingLine(line)) < address) ++line;
+    if (line < ListingCount() && LineAddress(ListingLine(line)) == address) {
+      SetLineComment(line, comment);
+    }
+  }
+}
+
+// "$0018:" when the selected line is a RST or CALL, for the user to add what follows it.
+std::string ProposedRule() {
+  const int selected = ListingSelected();
+  if (selected < 0) return "";
+  const Item item = DecodeItem(Image, LineAddress(ListingLine(selected)));
+  const bool calls = item.flow() == FlowKind::Call || item.flow() == FlowKind::Restart;
+  return calls ? HexWord(*item.Target()) + ":" : "";
+}
+
+}  // namespace
+
+void TraceListing() {
+  if (LoadResult < 0) return;  // as Disassemble: nothing read, nothing changes
+  if (StartAddress < 0 || StartAddress >= LoadEnd) return RebuildListing();
+  const CodeTrace trace =
+      TraceCode(Image, UserMarked, {StartAddress, LoadEnd, EntryPoints, ArgumentRules});
+  ApplyTrace(trace, Image, UserMarked);
+  RebuildListing();
+  CommentLostFlow(trace.lostFlows);
+}
+
+void AddEntryPoint() {
+  const int selected = ListingSelected();
+  if (selected < 0) return;
+  const uint16_t address = LineAddress(ListingLine(selected));
+  if (std::find(EntryPoints.begin(), EntryPoints.end(), address) == EntryPoints.end()) {
+    EntryPoints.push_back(address);
+  }
+}
+
+void EnterArgumentRule() {
+  const std::string answer =
+      InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string", ProposedRule());
+  if (answer.empty()) return;
+  const std::optional<CallArguments> rule = ParseArgumentRule(answer);
+  if (!rule) return ShowMessage("Call arguments", "Wrong rule!");
+  ArgumentRules.push_back(*rule);
+}
