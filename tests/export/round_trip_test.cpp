@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,21 +47,40 @@ std::vector<std::string> Statements(const std::string& source) {
   return statements;
 }
 
-// The statements that reach an address inside [first, stop) by its number: a jump, call or
-// restart, or the offset of a relative jump written as bytes.
+// The value of a hexadecimal number as the sources write it: "$8000".
+std::optional<uint32_t> HexNumber(std::string_view text) {
+  if (text.size() < 2 || text[0] != '$') return std::nullopt;
+  text.remove_prefix(1);
+  const auto isHexDigit = [](char character) { return std::isxdigit(static_cast<unsigned char>(character)) != 0; };
+  if (!std::all_of(text.begin(), text.end(), isHexDigit)) return std::nullopt;
+  return std::stoul(std::string(text), nullptr, 16);
+}
+
+// The address a jump, call or restart reaches by its number, or the relative jump written as
+// bytes ("DEFB $18,($0005-$-2)&$FF").
+std::optional<uint32_t> NumericTarget(const std::string& statement) {
+  const std::size_t blank = statement.find(' ');
+  if (blank == std::string::npos) return std::nullopt;
+  const std::string mnemonic = statement.substr(0, blank);
+  const std::string operands = statement.substr(blank + 1);
+  for (const char* jump : {"JP", "JR", "CALL", "DJNZ", "RST"}) {
+    const std::size_t comma = operands.rfind(',');
+    if (mnemonic == jump) return HexNumber(comma == std::string::npos ? operands : operands.substr(comma + 1));
+  }
+  const std::size_t offset = operands.find(",(");
+  if (mnemonic != "DEFB" || offset == std::string::npos || !operands.ends_with("-$-2)&$FF")) {
+    return std::nullopt;
+  }
+  return HexNumber(operands.substr(offset + 2, 5));
+}
+
+// The statements that reach an address inside [first, stop) by its number.
 std::vector<std::string> TargetsLeftAsNumbers(const std::string& source, uint32_t first,
                                               uint32_t stop) {
-  static const std::regex jump(R"(^(JP|JR|CALL|DJNZ|RST)\s+(\w+,)?\$([0-9A-F]+)$)");
-  static const std::regex offset(R"(^DEFB \$[0-9A-F]{2},\(\$([0-9A-F]{4})-\$-2\)&\$FF$)");
   std::vector<std::string> found;
   for (const std::string& statement : Statements(source)) {
-    std::smatch match;
-    std::string number;
-    if (std::regex_match(statement, match, jump)) number = match[3];
-    if (std::regex_match(statement, match, offset)) number = match[1];
-    if (number.empty()) continue;
-    const uint32_t address = std::stoul(number, nullptr, 16);
-    if (address >= first && address < stop) found.push_back(statement);
+    const std::optional<uint32_t> target = NumericTarget(statement);
+    if (target && *target >= first && *target < stop) found.push_back(statement);
   }
   return found;
 }
