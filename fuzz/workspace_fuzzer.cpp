@@ -3,9 +3,10 @@
 // or a folder; start addresses below 0 and past the end of memory), Disassemble with Escape
 // pressed now and then, marks and comments on the lines of the listing, the layout, and Save,
 // whose file is read back. This target keeps a model of the session and holds the program
-// against it after every command: memory and marks, what the load reported, the listing line
-// by line (the reference decoder's lines for the model's memory and marks), the selection, the
-// boxes and messages shown, and the bytes saved.
+// against it after every command: memory and marks (and which marks are the user's), what the
+// load reported, the listing line by line (the reference decoder's lines for the model's memory
+// and marks), the selection, the comments by address, the boxes and messages shown, and the
+// bytes saved.
 //
 // Input: a sequence of commands, each a byte that chooses it (Command) and the bytes it reads.
 // Every run starts from a fresh session, so that a saved input replays alone.
@@ -82,6 +83,7 @@ using Messages = std::vector<std::pair<std::string, std::string>>;
 struct Session {
   std::array<uint8_t, 65536> bytes{};
   std::array<uint8_t, 65536> marks{};
+  AddressSet userMarked;  // the addresses the user has marked, for the trace to keep
   LineFormat layout = FormatBytesAfterAddress;
   int32_t start = 0;
   int32_t loadResult = LoadNone;
@@ -89,6 +91,7 @@ struct Session {
   std::string lastDirectory = FolderText();
   std::vector<std::string> lines;
   std::vector<uint16_t> lineAddresses;
+  CommentMap comments;  // the comments put on the listing, by the address of their line
   int selected = -1;
   int64_t escapeChecks = 0;  // the Escape key is asked once after every item listed
   int64_t escapeDownFrom = -1;
@@ -129,6 +132,8 @@ void CheckListing(const Session& session) {
 void CheckSession(const Session& session) {
   Expect(std::equal(session.bytes.begin(), session.bytes.end(), Image.bytes.begin()), "memory");
   Expect(std::equal(session.marks.begin(), session.marks.end(), Image.marks.begin()), "marks");
+  Expect(UserMarked == session.userMarked, "the user's marks");
+  Expect(Comments == session.comments, "comments by address");
   Expect(ListingFormat == session.layout, "layout");
   Expect(StartAddress == session.start, "start address");
   Expect(LoadResult == session.loadResult, "LoadResult");
@@ -226,6 +231,7 @@ void ModelRebuild(Session& session) {
   if (session.loadResult < 0) return;
   session.lines.clear();
   session.lineAddresses.clear();
+  session.comments.clear();
   session.selected = -1;
   if (session.start < 0 || session.start > 0xFFFF || session.start >= session.loadEnd) return;
   const reference::Memory memory{session.bytes.data(), session.marks.data()};
@@ -272,7 +278,9 @@ void MarkCommand(FuzzInput& input, Session& session) {
   const uint8_t mark = input.Byte() % 3;
   MarkSelectedLine(mark);
   if (session.selected < 0) return;
-  session.marks[session.lineAddresses[static_cast<std::size_t>(session.selected)]] = mark;
+  const uint16_t address = session.lineAddresses[static_cast<std::size_t>(session.selected)];
+  session.marks[address] = mark;
+  session.userMarked.set(address);
 }
 
 // The comment is what follows the first ";" of the line; an empty answer changes nothing.
@@ -288,7 +296,9 @@ void CommentCommand(FuzzInput& input, Session& session) {
   const std::size_t semicolon = line.find(';');
   const std::string comment = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);
   Expect(LastBox("input").proposed == comment, "comment proposed");
-  if (!answer.empty()) line = line.substr(0, semicolon) + ";" + answer;
+  if (answer.empty()) return;
+  line = line.substr(0, semicolon) + ";" + answer;
+  session.comments[session.lineAddresses[static_cast<std::size_t>(session.selected)]] = answer;
 }
 
 // ---- Saving ----------------------------------------------------------------------------------
@@ -373,6 +383,7 @@ void RunCommand(Command command, FuzzInput& input, Session& session) {
     case CommandClearMarks:
       ClearMarks();
       session.marks.fill(MarkCode);
+      session.userMarked.reset();
       return;
     case CommandComment: return CommentCommand(input, session);
     case CommandSave: return SaveCommand(input, session);
