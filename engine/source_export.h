@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/memory_image.h"
 #include "engine/source_dialect.h"
@@ -23,10 +24,23 @@ struct ExportOptions {
   const CommentMap* comments = nullptr;  // none when null
   // The characters of texts, which runs of byte data write as DEFM "..."; none when null.
   const AddressSet* texts = nullptr;
+  // The user's names, which the export defines and uses before its own "L" names: at the
+  // statement of their address, or as "NAME EQU $hex" where no statement starts there.
+  const SymbolTable* names = nullptr;
 };
 
 // Takes each line of the source, without a line end.
 using SourceLineSink = std::function<void(std::string_view line)>;
+
+struct ExportedLabel {
+  std::string name;
+  uint16_t address;
+};
+
+// Every label the export of the same range with the same options defines, by address: the
+// user's names and the "L" names it makes.
+std::vector<ExportedLabel> ExportLabels(const MemoryImage& image, int32_t start, int32_t end,
+                                        const ExportOptions& options);
 
 // Writes the source of the items from start up to, not including, end (the range driver's
 // range) into sink. An item that runs past the end goes out as the bytes inside the range.

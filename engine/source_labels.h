@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/item.h"
@@ -16,6 +18,14 @@ enum class LabelChoice : uint8_t {
   Code,         // targets of JP, JR, DJNZ, CALL and RST
   CodeAndData,  // also the addresses in LD rr,nn, LD (nn),.. and LD ..,(nn), and DEFW words
 };
+
+// The names the user gave or imported, by address. An address may have several; references
+// use the first.
+using SymbolTable = std::map<uint16_t, std::vector<std::string>>;
+
+// Whether both assemblers take name as a label: a letter or "_" first, then letters, digits
+// and "_", and no register, condition, mnemonic or directive of either, in any case.
+bool ValidLabelName(std::string_view name);
 
 // The address the item names that a label may stand for under choice, if it names one.
 std::optional<uint16_t> NamedAddress(const Item& item, LabelChoice choice);

@@ -31,6 +31,12 @@ enum MenuId : int {
   MenuTraceCode = 120,
   MenuEntryPoint = 121,
   MenuCallArguments = 122,
+  MenuLabel = 123,
+  MenuSaveProject = 130,
+  MenuOpenProject = 131,
+  MenuKeepComments = 132,
+  MenuImportSymbols = 133,
+  MenuExportSymbols = 134,
 };
 
 // The whole program: start-up, the event loop, leaving. Always 0.

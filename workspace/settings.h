@@ -33,6 +33,13 @@ extern std::string LastFindText;   // what Find last looked for; "" before the f
 // The comments "Comment..." put on the listing's lines, by the address of the line; they go
 // with the listing, so a new listing starts without any.
 extern CommentMap Comments;
+// The names the user gave addresses or imported from a symbol file: the labels of the export.
+extern SymbolTable Labels;
+// Tools "Keep comments when disassembling": Disassemble and Trace code put Comments back on the
+// new listing instead of forgetting them. Off at start.
+extern bool KeepComments;
+// The project file last opened or saved; "" before either.
+extern std::string ProjectPath;
 
 constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;

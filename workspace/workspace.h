@@ -48,6 +48,22 @@ void SaveListing();
 // comments of the listing, as a source for pasmo (.asm) or z80asm (.z80).
 void ExportSourceFile();
 
+// Tools "Save project...": writes the image's name, size and SHA-256, the start address, the
+// layout, the marks, texts, entry points, argument rules, labels and comments to a project file.
+void SaveProjectFile();
+// Tools "Open project...": reads a project file, loads its image (asking whether to go on when
+// its size or SHA-256 differ from the project's), applies the rest, lists, and puts every
+// comment back on the line of its address.
+void OpenProjectFile();
+// Tools "Keep comments when disassembling": turns keeping comments on or off.
+void ToggleKeepComments();
+// Tools "Label...": names the selected line's address, or renames it.
+void EnterLabel();
+// Tools "Import symbols...": reads a symbol file into Labels.
+void ImportSymbolFile();
+// Tools "Export symbols...": writes the labels the export defines as "NAME EQU $hex" lines.
+void ExportSymbolFile();
+
 // Menu "Disassemble", and the rebuild after a drop: lists afresh, from StartAddress, what the
 // last load stored. Does nothing unless the last load read a file.
 void RebuildListing();

@@ -1,0 +1,66 @@
+// A project: what the user taught the program about one image, kept in a text file that diffs
+// and merges well. One statement a line, in a fixed order; reading refuses any line it does not
+// know, with its number, and gives nothing back then.
+//
+//   quorvane-project 1
+//   image "roms/game.rom"          the image, relative to the project's folder when possible
+//   size 16384
+//   sha256 3f5a...                 64 lowercase hex digits
+//   start $8000
+//   layout bytes-after-address     or bytes-as-comments, no-bytes
+//   mark byte $8000-$80FF          the user's marks (code, byte, word), one range a line
+//   traced word $8100-$811F        the marks the last trace set (byte, word)
+//   text $8120-$812F               the texts the last trace found (written as DEFM)
+//   entry $8200
+//   arguments $08:byte             what follows a RST or CALL, as Call arguments takes it
+//   label $8000 START              a name of an address; an address may have several
+//   comment $8003 "Wait for a key"
+//
+// Strings are in double quotes, with \\, \", \t, \n, \r and \xHH for any other byte below
+// $20 and for bytes that are not UTF-8 (a path may hold such bytes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/code_trace.h"
+#include "engine/listing_line.h"
+#include "engine/memory_image.h"
+#include "engine/source_export.h"
+#include "engine/source_labels.h"
+
+struct AddressRange {
+  uint16_t first;
+  uint16_t last;  // inclusive
+  bool operator==(const AddressRange&) const = default;
+};
+
+struct MarkedRange {
+  AddressRange range;
+  Mark mark;
+  bool operator==(const MarkedRange&) const = default;
+};
+
+struct Project {
+  std::string imagePath;  // as written in the file
+  uint64_t imageSize = 0;
+  std::string imageSha256;  // 64 lowercase hex digits
+  int32_t start = 0;
+  LineFormat format = FormatBytesAfterAddress;
+  std::vector<MarkedRange> userMarks;    // by address, no two overlapping
+  std::vector<MarkedRange> tracedMarks;  // by address, no two overlapping
+  std::vector<AddressRange> texts;       // by address
+  std::vector<uint16_t> entries;         // in the order the user gave them
+  std::vector<CallArguments> arguments;  // in the order the user gave them
+  SymbolTable labels;
+  CommentMap comments;
+  bool operator==(const Project&) const = default;
+};
+
+// The project as text, every line ended by LF.
+std::string WriteProjectText(const Project& project);
+// Fills project from text; on any fault leaves project as it was and sets error to one line
+// that starts "line N: ".
+bool ReadProjectText(std::string_view text, Project& project, std::string& error);
