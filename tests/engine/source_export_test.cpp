@@ -247,3 +247,21 @@ TEST(SourceExport, EmptyRangeGivesTheOrgLineOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the assemblers refuse as labels, in any case; and names they take that look close.
+TEST(ValidLabelName, TakesWhatBothAssemblersTake) {
+  for (const char* name : {"START", "_loop", "Foo_9", "L8000", "AF_", "FFH", "HLx", "ldir2",
+                           "x", "__", "ELSEWHERE"}) {
+    EXPECT_TRUE(ValidLabelName(name)) << name;
+  }
+  for (const char* name : {"", "9lives", "a-b", "a.b", "$8000", "a b", "caf\xC3\xA9", "A", "hl",
+                           "Ix", "IXH", "nz", "po", "M", "ld", "Djnz", "sll", "org", "Equ",
+                           "DEFB", "defw", "DEFM", "DEFS", "db", "END", "if", "MACRO", "endm",
+                           "INCLUDE", "mod", "high"}) {
+    EXPECT_FALSE(ValidLabelName(name)) << name;
+  }
+}
+
+}  // namespace
