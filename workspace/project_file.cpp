@@ -488,12 +488,12 @@ bool ReadProjectText(std::string_view text, Project& project, std::string& error
   try {
     while (!text.empty()) {
       ++number;
-      const std::size_t end = text.find('\n');
-      if (end == std::string_view::npos) throw LineFault{"no line end: the file is cut short"};
+      const std::size_t end = std::min(text.find('\n'), text.size());
       std::string_view line = text.substr(0, end);
+      CheckText(line);
+      if (end == text.size()) throw LineFault{"no line end: the file is cut short"};
       text.remove_prefix(end + 1);
       if (line.ends_with('\r')) line.remove_suffix(1);
-      CheckText(line);
       reader.ReadLine(line);
     }
     ++number;
