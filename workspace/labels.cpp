@@ -6,6 +6,7 @@
 #include "engine/source_labels.h"
 #include "platform/platform.h"
 #include "workspace/file_messages.h"
+#include "workspace/file_names.h"
 #include "workspace/line_address.h"
 #include "workspace/settings.h"
 #include "workspace/symbol_file.h"
@@ -27,10 +28,6 @@ std::optional<uint16_t> AddressNamed(const SymbolTable& symbols, std::string_vie
   return std::nullopt;
 }
 
-std::string AlreadyNames(std::string_view name, uint16_t address) {
-  return std::string(name) + " already names " + HexWord(address) + "!";
-}
-
 }  // namespace
 
 // A new name takes the place of the address's first, which is the one references use.
@@ -44,7 +41,9 @@ void EnterLabel() {
   if (answer.empty()) return;
   if (!ValidLabelName(answer)) return ShowMessage(LabelTitle, "Wrong name!");
   const std::optional<uint16_t> named = AddressNamed(Labels, answer);
-  if (named && *named != address) return ShowMessage(LabelTitle, AlreadyNames(answer, *named));
+  if (named && *named != address) {
+    return ShowMessage(LabelTitle, answer + " already names " + HexWord(*named) + "!");
+  }
   std::vector<std::string>& names = Labels[address];
   std::erase(names, answer);
   if (names.empty()) {
@@ -54,24 +53,15 @@ void EnterLabel() {
   }
 }
 
-// The names read join those the session has; a name it has for another address refuses the
-// whole file, and one it has for the same address is taken once.
+// The file's names join those of the session; a name the session has for another address
+// moves to the one the file gives, as the file comes from the assembler that knows.
 void ImportSymbolFile() {
   const std::string path =
       OpenFileRequester("Please choose symbols to import", LastDirectory, SymbolPatterns, 0);
   if (path.empty()) return;
   const std::optional<std::string> text = ReadTextFile(ImportTitle, path);
   if (!text) return;
-  SymbolTable read;
   std::string error;
-  if (!ReadSymbolText(*text, read, error)) return ShowMessage(ImportTitle, path + ": " + error);
-  SymbolTable merged = Labels;
-  for (const auto& [address, names] : read) {
-    for (const std::string& name : names) {
-      const std::optional<uint16_t> named = AddressNamed(merged, name);
-      if (named && *named != address) return ShowMessage(ImportTitle, AlreadyNames(name, *named));
-      if (!named) merged[address].push_back(name);
-    }
-  }
-  Labels = std::move(merged);
+  if (!ReadSymbolText(*text, Labels, error)) return ShowMessage(ImportTitle, path + ": " + error);
+  LastDirectory = DirectoryOf(path);
 }

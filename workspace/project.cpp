@@ -6,7 +6,6 @@
 #include "workspace/file_messages.h"
 #include "workspace/file_names.h"
 #include "workspace/project_file.h"
-#include "workspace/project_ranges.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
 
@@ -28,9 +27,9 @@ struct ImageFacts {
 std::optional<ImageFacts> FactsOf(const std::string& path) {
   const FileStart file = ReadFileStart(path, 0, WaitWithoutLimit);
   if (file.outcome != ReadOutcome::Read || file.stream) return std::nullopt;
-  const std::optional<std::string> sha256 = FileSha256(path);
-  if (!sha256) return std::nullopt;
-  return ImageFacts{file.size, *sha256};
+  std::string sha256 = FileSha256(path);
+  if (sha256.empty()) return std::nullopt;
+  return ImageFacts{file.size, std::move(sha256)};
 }
 
 // Relative to the project's folder, so that both can move together; a path that cannot be
@@ -55,13 +54,13 @@ Project SessionProject(const std::string& projectPath, const ImageFacts& facts) 
   project.imageSha256 = facts.sha256;
   project.start = StartAddress;
   project.format = ListingFormat;
-  project.userMarks = MarkRanges(Image.marks, UserMarked);
+  project.userMarks = MarkRuns(Image, UserMarked);
   AddressSet traced;
   for (uint32_t address = 0; address < traced.size(); ++address) {
     traced[address] = !UserMarked[address] && Image.marks[address] != MarkCode;
   }
-  project.tracedMarks = MarkRanges(Image.marks, traced);
-  project.texts = AddressRanges(TracedTexts);
+  project.tracedMarks = MarkRuns(Image, traced);
+  project.texts = AddressRuns(TracedTexts);
   project.entries = EntryPoints;
   project.arguments = ArgumentRules;
   project.labels = Labels;
@@ -89,10 +88,10 @@ void ApplyProject(const Project& project, const std::string& imagePath) {
   ListingFormat = project.format;
   Image.ClearMarks();
   UserMarked.reset();
-  ApplyMarkRanges(project.userMarks, Image.marks, UserMarked);
+  ApplyMarkedRanges(project.userMarks, Image, UserMarked);
   AddressSet traced;
-  ApplyMarkRanges(project.tracedMarks, Image.marks, traced);
-  TracedTexts = AddressesOf(project.texts);
+  ApplyMarkedRanges(project.tracedMarks, Image, traced);
+  TracedTexts = AddressesIn(project.texts);
   EntryPoints = project.entries;
   ArgumentRules = project.arguments;
   Labels = project.labels;

@@ -77,8 +77,10 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
             (Items{{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"}, {-1, ""},
                    {103, "Mark as code"}, {104, "Mark as byte"}, {105, "Mark as word"},
                    {-1, ""}, {106, "Clear marks"}, {-1, ""}, {120, "Trace code"},
-                   {121, "Entry point"}, {122, "Call arguments..."}, {-1, ""},
-                   {110, "Export source..."}}));
+                   {121, "Entry point"}, {122, "Call arguments..."}, {123, "Label..."},
+                   {-1, ""}, {130, "Save project..."}, {131, "Open project..."},
+                   {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
+                   {134, "Export symbols..."}, {-1, ""}, {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }
