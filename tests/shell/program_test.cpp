@@ -127,6 +127,30 @@ TEST_F(ShellTest, NewFormatShowsOnlyInTheNextDisassembly) {
   EXPECT_EQ(ListingSelected(), 0);
 }
 
+// "Keep comments when disassembling" shows its state by its check mark; a project opened
+// brings its layout, and the layout items show it.
+TEST_F(ShellTest, KeepCommentsCheckAndTheLayoutOfAnOpenedProject) {
+  ScriptOpen(WriteFile("ld.bin", "\x01\x34\x12"));
+  ScriptMenu(6);
+  ScriptMenu(3);
+  ScriptMenu(132);
+  ScriptMenu(130);
+  ScriptAnswer((folder / "ld").string());
+  RunScript();
+  EXPECT_TRUE(Headless().checks[132]);
+  EXPECT_TRUE(Headless().messages.empty());
+
+  ResetHeadless();
+  ScriptMenu(131);
+  ScriptAnswer((folder / "ld.qvp").string());
+  ScriptMenu(132);
+  ScriptMenu(132);
+  RunScript();
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 LD BC,$1234"});
+  const Checks expected = {{6, true}, {7, false}, {8, false}, {132, false}};
+  EXPECT_EQ(Headless().checks, expected);
+}
+
 TEST_F(ShellTest, DisassembleBeforeAnyLoadKeepsTheListing) {
   ListingAppend("0000 kept line ; with a comment");
   ScriptMenu(3);
