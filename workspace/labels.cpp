@@ -45,10 +45,10 @@ void EnterLabel() {
     return ShowMessage(LabelTitle, answer + " already names " + HexWord(*named) + "!");
   }
   std::vector<std::string>& names = Labels[address];
-  std::erase(names, answer);
   if (names.empty()) {
     names.push_back(answer);
-  } else {
+  } else if (names.front() != answer) {
+    std::erase(names, answer);
     names.front() = answer;
   }
 }

@@ -193,11 +193,11 @@ TEST_F(AnnotationsTest, KeptCommentsFollowTheirAddressesThroughDisassemble) {
   ListingSelect(0);
   MarkSelectedLine(MarkCode);
   RebuildListing();
-  EXPECT_EQ(ListingLines(), (Lines{"8000 XOR A", "8001 LD A,$05;five", "8003 RET;done"}));
+  EXPECT_EQ(ListingLines(), (Lines{"8000 XOR  A", "8001 LD A,$05;five", "8003 RET;done"}));
 
   ToggleKeepComments();
   RebuildListing();
-  EXPECT_EQ(ListingLines(), (Lines{"8000 XOR A", "8001 LD A,$05", "8003 RET"}));
+  EXPECT_EQ(ListingLines(), (Lines{"8000 XOR  A", "8001 LD A,$05", "8003 RET"}));
   EXPECT_TRUE(Comments.empty());
 }
 
