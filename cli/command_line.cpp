@@ -11,6 +11,7 @@
 
 const char* const Usage =
     "Usage: quorvane-cli [options] FILE\n"
+    "       quorvane-cli [options] --project PROJECT\n"
     "Lists the Z80 machine code in FILE, loaded as raw bytes at the start address.\n"
     "\n"
     "  --start ADDR        load address and start of the listing (default 0)\n"
@@ -19,9 +20,9 @@ const char* const Usage =
     "  --word RANGE        list these addresses as word data (DEFW)\n"
     "  --code RANGE        list these addresses as instructions again\n"
     "  --export DIALECT    write an assembler source instead: pasmo | z80asm\n"
-    "  --labels KIND       with --export: code (default) labels the targets of jumps,\n"
-    "                      calls and restarts; data also the addresses that loads\n"
-    "                      and DEFW words name\n"
+    "  --labels KIND       with --export or --symbols-out: code (default) labels the\n"
+    "                      targets of jumps, calls and restarts; data also the\n"
+    "                      addresses that loads and DEFW words name\n"
     "  --trace             tell code from data: follow the program from the start address,\n"
     "                      the restart addresses and $0066 in range and the --entry\n"
     "                      addresses, and list as data what no path reaches and does not\n"
@@ -32,6 +33,12 @@ const char* const Usage =
     "                      routine steps over: byte, word, bytes:COUNT, or string (up to\n"
     "                      and including a zero byte)\n"
     "  --trace-report      with --trace: list on standard error where the flow was lost\n"
+    "  --project PROJECT   list or export what a project file of the desktop program\n"
+    "                      describes: its image, start, layout, marks, trace, labels and\n"
+    "                      comments; the options given beside it change or add to these\n"
+    "  --symbols FILE      with --export or --symbols-out: the names of a symbol file\n"
+    "                      (NAME EQU value, name = value) label their addresses\n"
+    "  --symbols-out FILE  write the labels of the export as NAME EQU $hex lines\n"
     "  -o, --output FILE   write the listing there instead of standard output\n"
     "  -h, --help          show this help\n"
     "\n"
@@ -118,10 +125,30 @@ bool NeedsTrace(std::string_view option) {
   return option == "--entry" || option == "--rst" || option == "--trace-report";
 }
 
+// The options whose value is a file name, and where it goes.
+struct FileOption {
+  std::string_view option;
+  std::string CommandLine::*file;
+};
+
+const std::array<FileOption, 3> FileOptions = {{
+    {"--project", &CommandLine::project},
+    {"--symbols", &CommandLine::symbols},
+    {"--symbols-out", &CommandLine::symbolsOut},
+}};
+
+const FileOption* FindFileOption(std::string_view option) {
+  for (const FileOption& entry : FileOptions) {
+    if (entry.option == option) return &entry;
+  }
+  return nullptr;
+}
+
 bool TakesValue(std::string_view option) {
   return option == "--start" || option == "--format" || option == "--export" ||
          option == "--labels" || option == "-o" || option == "--output" || option == "--entry" ||
-         option == "--rst" || FindMarkOption(option) != nullptr;
+         option == "--rst" || FindMarkOption(option) != nullptr ||
+         FindFileOption(option) != nullptr;
 }
 
 // Applies one option with its value; false with error set when the value is not valid.
@@ -131,6 +158,7 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
     const std::optional<uint16_t> start = ReadAddress(value);
     if (!start) error = "bad address for --start: '" + value + "' (0 to 65535, $hex or #hex)";
     if (start) commandLine.start = *start;
+    commandLine.startGiven = true;
     return start.has_value();
   }
   if (option == "--format") {
@@ -163,6 +191,11 @@ bool ApplyOption(std::string_view option, const std::string& value, CommandLine&
     commandLine.hasOutput = true;
     commandLine.output = value;
     return true;
+  }
+  if (const FileOption* fileOption = FindFileOption(option)) {
+    if (value.empty()) error = "empty file name given for " + std::string(option);
+    commandLine.*(fileOption->file) = value;
+    return !value.empty();
   }
   if (option == "--entry") {
     const std::optional<uint16_t> entry = ReadAddress(value);
@@ -245,8 +278,19 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     error = "--format lays out the listing, not an exported source";
     return false;
   }
-  if (!commandLine.exportDialect && commandLine.labelsGiven) {
-    error = "--labels needs --export";
+  const bool labelsExported = commandLine.exportDialect || !commandLine.symbolsOut.empty();
+  if (!labelsExported && commandLine.labelsGiven) {
+    error = "--labels needs --export or --symbols-out";
+    return false;
+  }
+  if (!labelsExported && !commandLine.symbols.empty()) {
+    error = "--symbols needs --export or --symbols-out";
+    return false;
+  }
+  // A project names its image.
+  if (!commandLine.project.empty()) {
+    if (files.empty()) return true;
+    error = "the project names the image: no input file with --project";
     return false;
   }
   if (files.size() != 1) {

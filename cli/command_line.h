@@ -21,6 +21,7 @@ struct MarkRange {
 struct CommandLine {
   bool help = false;
   int32_t start = 0;
+  bool startGiven = false;
   LineFormat format = FormatBytesAfterAddress;
   bool formatGiven = false;
   std::optional<Dialect> exportDialect;  // an assembler source instead of the listing
@@ -31,9 +32,12 @@ struct CommandLine {
   bool traceReport = false;      // and say on standard error where the flow was lost
   std::vector<uint16_t> entries;
   std::vector<CallArguments> arguments;
-  std::string file;
+  std::string file;  // empty with a project, which names the image
   bool hasOutput = false;
   std::string output;
+  std::string project;     // a project file to list or export, "" for none
+  std::string symbols;     // a symbol file whose names label the export, "" for none
+  std::string symbolsOut;  // where the export's labels go as "NAME EQU $hex", "" for nowhere
 };
 
 // Fills commandLine from the arguments; on a usage error returns false with error set to a

@@ -1,5 +1,10 @@
 #include "cli/line_writer.h"
 
+#include <cstring>
+
+#include "workspace/comment_placement.h"
+#include "workspace/line_address.h"
+
 char* StreamLineSink::LineSpace(std::size_t room) {
   room += LineEnd;
   if (used_ + room > Capacity) Flush();
@@ -33,4 +38,29 @@ void StreamLineSink::Flush() {
 void StreamLineSink::Write(const char* bytes, std::size_t count) {
   if (count == 0 || failed_) return;
   if (!write_(std::string_view(bytes, count))) failed_ = true;
+}
+
+char* CommentingLineSink::LineSpace(std::size_t room) {
+  space_.resize(room);
+  return space_.data();
+}
+
+void CommentingLineSink::AddLine(std::size_t length) {
+  const std::string_view line(space_.data(), length);
+  if (holding_) PassHeld(LineAddress(line));
+  held_.assign(line);
+  holding_ = true;
+}
+
+void CommentingLineSink::Finish() {
+  if (holding_) PassHeld(0x10000);
+  holding_ = false;
+}
+
+void CommentingLineSink::PassHeld(int32_t nextLineStart) {
+  const std::string comment = PlacedComment(comments_, LineAddress(held_), nextLineStart, first_);
+  first_ = false;
+  const std::string line = comment.empty() ? held_ : CommentedLine(held_, comment);
+  std::memcpy(next_.LineSpace(line.size()), line.data(), line.size());
+  next_.AddLine(line.size());
 }

@@ -10,8 +10,11 @@
 #include "engine/code_trace.h"
 #include "engine/range_driver.h"
 #include "platform/platform.h"
+#include "workspace/file_names.h"
 #include "workspace/image_file.h"
+#include "workspace/project_file.h"
 #include "workspace/source_file.h"
+#include "workspace/symbol_file.h"
 
 namespace {
 
@@ -39,42 +42,146 @@ std::string ReadFailure(const FileStart& start) {
   return "cannot be read: " + ErrorText(start.error);
 }
 
-void WarnEndOfMemory(const CommandLine& commandLine, const FileStart& start, std::size_t room) {
+void WarnEndOfMemory(const std::string& path, const FileStart& start, std::size_t room) {
   const std::string held = start.stream ? "gives more than " + std::to_string(room)
                                         : "holds " + std::to_string(start.size);
   std::fprintf(stderr,
                "quorvane-cli: warning: End of memory: %s %s bytes, %zu stored up to $FFFF\n",
-               Quoted(commandLine.file).c_str(), held.c_str(), room);
+               Quoted(path).c_str(), held.c_str(), room);
+}
+
+// What the output is made of: the command line's file and options, or a project with the
+// options given beside it.
+struct Job {
+  Project project;
+  std::string imagePath;  // as the program opens it
+  bool checkImage = false;  // against the project's size and SHA-256
+  std::vector<MarkRange> marks;  // the command line's, after the project's
+  SymbolTable labels;
+};
+
+// The largest project or symbol file read: far more than any program's names and comments.
+constexpr std::size_t MostTextBytes = 64 << 20;
+
+// A project or symbol file, whole; false after reporting why it could not be read.
+bool ReadTextFile(const std::string& path, std::string& text) {
+  const FileStart file = ReadFileStart(path, MostTextBytes, WaitWithoutLimit);
+  if (file.outcome != ReadOutcome::Read) {
+    Fail(ExitFailure, Quoted(path) + ": " + ReadFailure(file));
+    return false;
+  }
+  if (file.size > MostTextBytes) {
+    Fail(ExitFailure, Quoted(path) + ": too large, more than " + std::to_string(MostTextBytes) +
+                          " bytes");
+    return false;
+  }
+  text.assign(file.bytes.begin(), file.bytes.end());
+  return true;
+}
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// The project, with the options given beside it in place of its own.
+bool ReadProject(const CommandLine& commandLine, Job& job) {
+  std::string text;
+  std::string error;
+  if (!ReadTextFile(commandLine.project, text)) return false;
+  if (!ReadProjectText(text, job.project, error)) {
+    Fail(ExitFailure, Quoted(commandLine.project) + ": " + error);
+    return false;
+  }
+  const std::string& image = job.project.imagePath;
+  job.imagePath = IsAbsolute(image) ? image : DirectoryOf(commandLine.project) + image;
+  job.checkImage = true;
+  job.labels = job.project.labels;
+  return true;
+}
+
+bool ReadSymbols(const std::string& path, SymbolTable& labels) {
+  std::string text;
+  std::string error;
+  if (!ReadTextFile(path, text)) return false;
+  if (ReadSymbolText(text, labels, error)) return true;
+  Fail(ExitFailure, Quoted(path) + ": " + error);
+  return false;
+}
+
+bool PrepareJob(const CommandLine& commandLine, Job& job) {
+  if (!commandLine.project.empty()) {
+    if (!ReadProject(commandLine, job)) return false;
+  } else {
+    job.imagePath = commandLine.file;
+  }
+  Project& project = job.project;
+  if (commandLine.project.empty() || commandLine.startGiven) project.start = commandLine.start;
+  if (commandLine.project.empty() || commandLine.formatGiven) project.format = commandLine.format;
+  project.entries.insert(project.entries.end(), commandLine.entries.begin(),
+                         commandLine.entries.end());
+  project.arguments.insert(project.arguments.end(), commandLine.arguments.begin(),
+                           commandLine.arguments.end());
+  job.marks = commandLine.marks;
+  return commandLine.symbols.empty() || ReadSymbols(commandLine.symbols, job.labels);
+}
+
+// The files read must not be the ones written: checked before anything is read.
+bool WritesOverInput(const CommandLine& commandLine) {
+  const std::vector<std::string> read = {commandLine.file, commandLine.project,
+                                         commandLine.symbols};
+  for (const std::string* written : {&commandLine.output, &commandLine.symbolsOut}) {
+    if (written->empty()) continue;
+    for (const std::string& input : read) {
+      if (input.empty() || !SameRegularFile(input, *written)) continue;
+      Fail(ExitFailure, Quoted(*written) + ": is the input file, not replaced");
+      return true;
+    }
+  }
+  return false;
 }
 
 // Loads the file as the desktop program does; a pipe or a device is read up to the room in
-// memory. Returns the end of what was stored, or -1 after reporting why nothing could be read.
-int32_t LoadFile(const CommandLine& commandLine, MemoryImage& image) {
-  const ImageFileLoad load = ReadImageFile(commandLine.file, commandLine.start, image,
-                                           WaitWithoutLimit);
+// memory. Returns the end of what was stored, or -1 after reporting why nothing could be read
+// or, for a project, how the file differs from the one it was made on.
+int32_t LoadFile(const Job& job, MemoryImage& image) {
+  const int32_t start = job.project.start;
+  const ImageFileLoad load = ReadImageFile(job.imagePath, start, image, WaitWithoutLimit);
   if (load.file.outcome != ReadOutcome::Read) {
-    Fail(ExitFailure, Quoted(commandLine.file) + ": " + ReadFailure(load.file));
+    Fail(ExitFailure, Quoted(job.imagePath) + ": " + ReadFailure(load.file));
     return -1;
   }
-  const std::size_t room = MemoryRoomFrom(commandLine.start);
-  if (load.file.size > room) WarnEndOfMemory(commandLine, load.file, room);
+  if (job.checkImage && load.file.size != job.project.imageSize) {
+    Fail(ExitFailure, Quoted(job.imagePath) + ": its size is " + std::to_string(load.file.size) +
+                          " bytes, the project's " + std::to_string(job.project.imageSize));
+    return -1;
+  }
+  if (job.checkImage && FileSha256(job.imagePath) != job.project.imageSha256) {
+    Fail(ExitFailure, Quoted(job.imagePath) + ": its SHA-256 differs from the project's");
+    return -1;
+  }
+  const std::size_t room = MemoryRoomFrom(start);
+  if (load.file.size > room) WarnEndOfMemory(job.imagePath, load.file, room);
   return load.stored.end;
 }
 
-AddressSet MarkedAddresses(const std::vector<MarkRange>& ranges) {
-  AddressSet marked;
-  for (const MarkRange& range : ranges) {
-    for (uint32_t address = range.first; address <= range.last; ++address) marked.set(address);
+// The project's marks, then the command line's, which win; returns the addresses the user
+// marked.
+AddressSet ApplyMarks(const Job& job, MemoryImage& image) {
+  AddressSet userMarked;
+  AddressSet traced;
+  ApplyMarkedRanges(job.project.userMarks, image, userMarked);
+  ApplyMarkedRanges(job.project.tracedMarks, image, traced);
+  for (const MarkRange& range : job.marks) {
+    image.MarkRange(range.first, range.last, range.mark);
+    for (uint32_t address = range.first; address <= range.last; ++address) userMarked.set(address);
   }
-  return marked;
+  return userMarked;
 }
 
-// Tells code from data for the listing; the marks of the command line stay as they are given.
+// Tells code from data for the listing; the marks of the user stay as they are given.
 // Returns the characters of the texts found, for an export.
-AddressSet TraceProgram(const CommandLine& commandLine, MemoryImage& image, int32_t end) {
-  const AddressSet userMarked = MarkedAddresses(commandLine.marks);
+AddressSet TraceProgram(const CommandLine& commandLine, const Job& job, MemoryImage& image,
+                        const AddressSet& userMarked, int32_t end) {
   const CodeTrace trace = TraceCode(
-      image, userMarked, {commandLine.start, end, commandLine.entries, commandLine.arguments});
+      image, userMarked, {job.project.start, end, job.project.entries, job.project.arguments});
   ApplyTrace(trace, image, userMarked);
   if (commandLine.traceReport) {
     for (const LostFlow& lost : trace.lostFlows) {
@@ -84,12 +191,25 @@ AddressSet TraceProgram(const CommandLine& commandLine, MemoryImage& image, int3
   return TextAddresses(trace);
 }
 
-// The listing goes out as it is made, through write.
-bool StreamListing(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
-                   std::function<bool(std::string_view)> write) {
+// What the output lists or exports, once the image is loaded, marked and perhaps traced.
+struct Listed {
+  const MemoryImage& image;
+  int32_t start;
+  int32_t end;
+  LineFormat format;
+  ExportOptions options;
+};
+
+// The listing goes out as it is made, through write, with the comments on its lines.
+bool StreamListing(const Listed& listed, std::function<bool(std::string_view)> write) {
   StreamLineSink sink(std::move(write));
-  if (end > commandLine.start) {
-    DisassembleRange(image, commandLine.format, commandLine.start, end, sink, [] { return false; });
+  if (listed.end > listed.start) {
+    const CommentMap& comments = *listed.options.comments;
+    CommentingLineSink commenting(comments, sink);
+    LineSink& target = comments.empty() ? static_cast<LineSink&>(sink) : commenting;
+    DisassembleRange(listed.image, listed.format, listed.start, listed.end, target,
+                     [] { return false; });
+    commenting.Finish();
   }
   return sink.Finish();
 }
@@ -108,35 +228,41 @@ std::string WriteFailure(WriteOutcome outcome, int error) {
   return "cannot be written: " + ErrorText(error);
 }
 
-// The listing, or with --export the source, goes out through write as it is made; a source
-// writes texts as DEFM.
-bool StreamOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
-                  const AddressSet& texts, const ByteWriter& write) {
-  if (!commandLine.exportDialect) return StreamListing(commandLine, image, end, write);
-  return WriteSource(write, image, commandLine.start, end,
-                     {*commandLine.exportDialect, commandLine.labels, nullptr, &texts});
+// The listing, or with --export the source, goes out through write as it is made.
+bool StreamOutput(const CommandLine& commandLine, const Listed& listed, const ByteWriter& write) {
+  if (!commandLine.exportDialect) return StreamListing(listed, write);
+  return WriteSource(write, listed.image, listed.start, listed.end, listed.options);
 }
 
-// Replaces the output file as editors do; a failure leaves the old file as it was.
-int WriteOutputFile(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
-                    const AddressSet& texts) {
+// Replaces the file as editors do; a failure leaves the old file as it was.
+int WriteFile(const std::string& path, const std::function<bool(const ByteWriter&)>& content) {
   int error = 0;
-  const WriteOutcome outcome = ReplaceFileWith(
-      commandLine.output,
-      [&](const ByteWriter& write) { return StreamOutput(commandLine, image, end, texts, write); },
-      error);
+  const WriteOutcome outcome = ReplaceFileWith(path, content, error);
   if (outcome == WriteOutcome::Written) return 0;
-  return Fail(ExitFailure, Quoted(commandLine.output) + ": " + WriteFailure(outcome, error));
+  return Fail(ExitFailure, Quoted(path) + ": " + WriteFailure(outcome, error));
 }
 
-int WriteOutput(const CommandLine& commandLine, const MemoryImage& image, int32_t end,
-                const AddressSet& texts) {
-  if (commandLine.hasOutput) return WriteOutputFile(commandLine, image, end, texts);
-  if (!StreamOutput(commandLine, image, end, texts, WriteToStandardOutput) ||
-      std::fflush(stdout) != 0) {
+int WriteOutput(const CommandLine& commandLine, const Listed& listed) {
+  if (commandLine.hasOutput) {
+    return WriteFile(commandLine.output, [&](const ByteWriter& write) {
+      return StreamOutput(commandLine, listed, write);
+    });
+  }
+  if (!StreamOutput(commandLine, listed, WriteToStandardOutput) || std::fflush(stdout) != 0) {
     return Fail(ExitFailure, "cannot write to standard output");
   }
   return 0;
+}
+
+// The labels the export defines, by address, as "NAME EQU $hex" lines.
+int WriteSymbolsOut(const CommandLine& commandLine, const Listed& listed) {
+  SymbolTable defined;
+  for (const ExportedLabel& label :
+       ExportLabels(listed.image, listed.start, listed.end, listed.options)) {
+    defined[label.address].push_back(label.name);
+  }
+  const std::string text = WriteSymbolText(defined);
+  return WriteFile(commandLine.symbolsOut, [&](const ByteWriter& write) { return write(text); });
 }
 
 }  // namespace
@@ -151,16 +277,25 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
-  // Checked before anything is read: the listing or source would replace the image it lists.
-  if (commandLine.hasOutput && SameRegularFile(commandLine.file, commandLine.output)) {
+  // Checked before anything is read: the listing or source would replace a file it is made of.
+  if (WritesOverInput(commandLine)) return ExitFailure;
+  static Job job;
+  if (!PrepareJob(commandLine, job)) return ExitFailure;
+  if (!job.imagePath.empty() && commandLine.hasOutput &&
+      SameRegularFile(job.imagePath, commandLine.output)) {
     return Fail(ExitFailure, Quoted(commandLine.output) + ": is the input file, not replaced");
   }
   static MemoryImage image;
-  const int32_t end = LoadFile(commandLine, image);
+  const int32_t end = LoadFile(job, image);
   if (end < 0) return ExitFailure;
-  for (const MarkRange& range : commandLine.marks) {
-    image.MarkRange(range.first, range.last, range.mark);
-  }
-  const AddressSet texts = commandLine.trace ? TraceProgram(commandLine, image, end) : AddressSet{};
-  return WriteOutput(commandLine, image, end, texts);
+  const AddressSet userMarked = ApplyMarks(job, image);
+  const AddressSet texts = commandLine.trace
+                               ? TraceProgram(commandLine, job, image, userMarked, end)
+                               : AddressesIn(job.project.texts);
+  const Listed listed{image, job.project.start, end, job.project.format,
+                      {commandLine.exportDialect.value_or(Dialect::Pasmo), commandLine.labels,
+                       &job.project.comments, &texts, &job.labels}};
+  const int status = WriteOutput(commandLine, listed);
+  if (status != 0 || commandLine.symbolsOut.empty()) return status;
+  return WriteSymbolsOut(commandLine, listed);
 }

@@ -300,20 +300,49 @@ void EmitText(const ExportContext& context, TextRun& text) {
   text.bytes.clear();
 }
 
+// "NAME:   EQU $8003", for a name of an address where no statement starts.
+void EmitEqu(const ExportContext& context, std::string_view name, uint16_t address) {
+  std::string line = std::string(name) + ":";
+  line.resize(std::max(line.size() + 1, StatementColumn), ' ');
+  context.sink(line + "EQU " + HexWord(address));
+}
+
+// The user's names that no label line of the source defines, right below the ORG line.
+void EmitUserEqus(const ExportContext& context) {
+  if (context.options.names == nullptr) return;
+  for (const auto& [address, names] : *context.options.names) {
+    if (context.labels.StartsItem(address)) continue;
+    for (const std::string& name : names) EmitEqu(context, name, address);
+  }
+}
+
 }  // namespace
+
+std::vector<ExportedLabel> ExportLabels(const MemoryImage& image, int32_t start, int32_t end,
+                                        const ExportOptions& options) {
+  const SourceLabels labels(image, start, end, options.labels, options.names);
+  std::vector<ExportedLabel> defined;
+  for (uint32_t address = 0; address <= 0xFFFF; ++address) {
+    for (std::string& name : labels.Defined(static_cast<uint16_t>(address))) {
+      defined.push_back({std::move(name), static_cast<uint16_t>(address)});
+    }
+  }
+  return defined;
+}
 
 void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
                   const ExportOptions& options, const SourceLineSink& sink) {
-  const SourceLabels labels(image, start, end, options.labels);
+  const SourceLabels labels(image, start, end, options.labels, options.names);
   const ExportContext context{image, options, labels, RangeStop(end), sink};
   Emit(context, "ORG " + HexWord(start), "");
+  EmitUserEqus(context);
   // A label ends a text: it names the address of a statement.
   TextRun text;
   ForEachItem(image, start, end, [&](const Item& item) {
     const bool character = IsTextCharacter(context, item);
-    const bool labelled = labels.HasLabel(item.address);
-    if (!character || labelled) EmitText(context, text);
-    if (labelled) sink(LabelName(item.address) + ":");
+    const std::vector<std::string> names = labels.Defined(item.address);
+    if (!character || !names.empty()) EmitText(context, text);
+    for (const std::string& name : names) sink(name + ":");
     if (!character) {
       ExportItem(context, item);
       return true;

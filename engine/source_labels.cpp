@@ -1,11 +1,48 @@
 #include "engine/source_labels.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 
 #include "engine/hex_text.h"
 #include "engine/range_driver.h"
 
 namespace {
+
+// The words either assembler reads as something else than a name, in upper case: registers
+// (with the halves of IX and IY), conditions, mnemonics, directives and operators.
+constexpr std::string_view ReservedWords[] = {
+    "A", "B", "C", "D", "E", "H", "L", "I", "R", "F", "AF", "BC", "DE", "HL", "SP", "IX", "IY",
+    "IXH", "IXL", "IYH", "IYL",
+    "NZ", "Z", "NC", "PO", "PE", "P", "M",
+    "ADC", "ADD", "AND", "BIT", "CALL", "CCF", "CP", "CPD", "CPDR", "CPI", "CPIR", "CPL", "DAA",
+    "DEC", "DI", "DJNZ", "EI", "EX", "EXX", "HALT", "IM", "IN", "INC", "IND", "INDR", "INI",
+    "INIR", "JP", "JR", "LD", "LDD", "LDDR", "LDI", "LDIR", "NEG", "NOP", "OR", "OTDR", "OTIR",
+    "OUT", "OUTD", "OUTI", "POP", "PUSH", "RES", "RET", "RETI", "RETN", "RL", "RLA", "RLC",
+    "RLCA", "RLD", "RR", "RRA", "RRC", "RRCA", "RRD", "RST", "SBC", "SCF", "SET", "SLA", "SLL",
+    "SLI", "SRA", "SRL", "SUB", "XOR",
+    "ORG", "EQU", "DEFL", "DEFB", "DB", "DEFM", "DM", "DEFW", "DW", "DEFS", "DS", "END", "IF",
+    "ELSE", "ENDIF", "IFDEF", "IFNDEF", "MACRO", "ENDM", "REPT", "IRP", "IRPC", "EXITM", "LOCAL",
+    "PROC", "ENDP", "PUBLIC", "INCLUDE", "INCBIN", "SEEK",
+    "NOT", "MOD", "SHL", "SHR", "HIGH", "LOW", "EQ", "NE", "LT", "LE", "GT", "GE", "NUL",
+    "DEFINED",
+};
+
+bool IsNameStart(char character) {
+  return std::isalpha(static_cast<unsigned char>(character)) != 0 || character == '_';
+}
+
+bool IsNameCharacter(char character) {
+  return IsNameStart(character) || std::isdigit(static_cast<unsigned char>(character)) != 0;
+}
+
+bool IsReservedWord(std::string_view name) {
+  std::string upper(name);
+  for (char& character : upper) {
+    character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+  }
+  return std::find(std::begin(ReservedWords), std::end(ReservedWords), upper) != std::end(ReservedWords);
+}
 
 bool NamesDataAddress(const Item& item) {
   if (item.kind == ItemKind::WordData) return true;
@@ -17,6 +54,11 @@ bool NamesDataAddress(const Item& item) {
 }
 
 }  // namespace
+
+bool ValidLabelName(std::string_view name) {
+  return !name.empty() && IsNameStart(name.front()) &&
+         std::all_of(name.begin(), name.end(), IsNameCharacter) && !IsReservedWord(name);
+}
 
 std::optional<uint16_t> NamedAddress(const Item& item, LabelChoice choice) {
   if (const std::optional<uint16_t> target = item.Target()) return target;
@@ -31,8 +73,8 @@ std::string LabelName(uint16_t address) {
 }
 
 SourceLabels::SourceLabels(const MemoryImage& image, int32_t start, int32_t end,
-                           LabelChoice choice)
-    : first_(static_cast<uint16_t>(start)), stop_(std::max(first_, RangeStop(end))) {
+                           LabelChoice choice, const SymbolTable* names)
+    : first_(static_cast<uint16_t>(start)), stop_(std::max(first_, RangeStop(end))), names_(names) {
   itemStart_.resize(stop_ - first_);
   labelled_.resize(stop_ - first_);
   std::vector<uint16_t> named;
@@ -48,13 +90,40 @@ SourceLabels::SourceLabels(const MemoryImage& image, int32_t start, int32_t end,
   for (uint16_t address : named) {
     if (InRange(address)) labelled_[itemStart_[address - first_] - first_] = true;
   }
+  if (names_ == nullptr) return;
+  for (const auto& [address, userNames] : *names_) userNames_.insert(userNames.begin(), userNames.end());
+}
+
+const std::string* SourceLabels::UserName(uint16_t address) const {
+  if (names_ == nullptr) return nullptr;
+  const auto entry = names_->find(address);
+  return entry == names_->end() || entry->second.empty() ? nullptr : &entry->second.front();
+}
+
+std::string SourceLabels::OwnName(uint16_t address) const {
+  std::string name = LabelName(address);
+  while (userNames_.contains(name)) name += '_';
+  return name;
+}
+
+std::vector<std::string> SourceLabels::Defined(uint16_t address) const {
+  if (UserName(address) != nullptr) return names_->at(address);
+  if (InRange(address) && labelled_[address - first_]) return {OwnName(address)};
+  return {};
 }
 
 std::string SourceLabels::Reference(uint16_t address) const {
+  if (const std::string* name = UserName(address)) return *name;
   if (!InRange(address)) return "";
   const uint16_t start = itemStart_[address - first_];
-  if (!labelled_[start - first_]) return "";
-  std::string name = LabelName(start);
+  std::string name;
+  if (const std::string* user = UserName(start)) {
+    name = *user;
+  } else if (labelled_[start - first_]) {
+    name = OwnName(start);
+  } else {
+    return "";
+  }
   if (address != start) name += "+" + std::to_string(address - start);
   return name;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,19 +38,32 @@ std::string LabelName(uint16_t address);
 class SourceLabels {
  public:
   // Labels the items from start up to, not including, end (the range driver's range); an item
-  // that runs past the end names nothing, as the export writes it as bytes.
-  SourceLabels(const MemoryImage& image, int32_t start, int32_t end, LabelChoice choice);
+  // that runs past the end names nothing, as the export writes it as bytes. names, when not
+  // null, are the user's: an address that has one goes by its first, wherever it lies.
+  SourceLabels(const MemoryImage& image, int32_t start, int32_t end, LabelChoice choice,
+               const SymbolTable* names = nullptr);
 
-  bool HasLabel(uint16_t address) const { return InRange(address) && labelled_[address - first_]; }
+  // The labels the source defines for the address: the user's names of it, or else its own
+  // "L" name when it starts a labelled item.
+  std::vector<std::string> Defined(uint16_t address) const;
+  // Whether a statement of the source starts at the address: an item in the range does.
+  bool StartsItem(uint16_t address) const {
+    return InRange(address) && itemStart_[address - first_] == address;
+  }
   // The label, with "+n" inside an item, for an address that something in the range names;
-  // empty for any other, the addresses outside the range among them.
+  // empty for any other, the addresses outside the range among them unless the user named them.
   std::string Reference(uint16_t address) const;
 
  private:
   bool InRange(uint16_t address) const { return address >= first_ && address < stop_; }
+  const std::string* UserName(uint16_t address) const;
+  // "L8000", or "L8000_" when the user gave that name to another address.
+  std::string OwnName(uint16_t address) const;
 
   uint32_t first_;
   uint32_t stop_;
   std::vector<uint16_t> itemStart_;  // by address from first_: where the item holding it starts
   std::vector<bool> labelled_;       // by address from first_
+  const SymbolTable* names_;
+  std::set<std::string, std::less<>> userNames_;
 };

@@ -21,25 +21,12 @@
 
 #include "engine/code_trace.h"
 #include "engine/range_driver.h"
+#include "tests/common/lines_sink.h"
 
 namespace {
 
-// The lines of the last run, as a listing holds them.
-class LinesSink final : public LineSink {
- public:
-  char* LineSpace(std::size_t room) override {
-    space_.resize(room);
-    return space_.data();
-  }
-  void AddLine(std::size_t length) override { lines.emplace_back(space_.data(), length); }
-  std::vector<std::string> lines;
-
- private:
-  std::string space_;
-};
-
 MemoryImage Image;
-LinesSink Listing;
+LinesSink Listing;  // the lines of the last run
 LineFormat Format = FormatBytesAsComments;
 
 int ListingCount() { return static_cast<int>(Listing.lines.size()); }

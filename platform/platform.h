@@ -142,6 +142,9 @@ constexpr int WaitWithoutLimit = -1;
 // tool waits. An empty regular file is not even opened.
 FileStart ReadFileStart(std::string_view path, std::size_t maxBytes, int quietLimitMs);
 
+// The SHA-256 of the file's bytes in 64 lower-case hexadecimal digits; "" when it cannot be read.
+std::string FileSha256(std::string_view path);
+
 // Whether both paths name the same existing regular file (through links, too).
 bool SameRegularFile(std::string_view first, std::string_view second);
 

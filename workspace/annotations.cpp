@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "workspace/comment_placement.h"
 #include "workspace/line_address.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
@@ -24,7 +25,7 @@ void ClearMarks() {
 // The comment is kept by the line's address too, for the export.
 void SetLineComment(int index, std::string_view comment) {
   const std::string line(ListingLine(index));
-  ListingReplace(index, line.substr(0, line.find(';')) + ";" + std::string(comment));
+  ListingReplace(index, CommentedLine(line, comment));
   Comments[LineAddress(line)] = comment;
 }
 

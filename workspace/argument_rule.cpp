@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/hex_text.h"
 #include "workspace/address_text.h"
 
 namespace {
@@ -53,4 +54,15 @@ std::optional<CallArguments> ParseArgumentRule(std::string_view text) {
     if (entry.name == arguments) return CallArguments{*routine, entry.kind};
   }
   return std::nullopt;
+}
+
+std::string ArgumentRuleText(const CallArguments& rule) {
+  const std::string routine = HexWord(rule.target) + ":";
+  if (rule.kind == ArgumentKind::Bytes && rule.count != 1) {
+    return routine + "bytes:" + std::to_string(rule.count);
+  }
+  for (const ArgumentsName& entry : ArgumentsNames) {
+    if (entry.kind == rule.kind) return routine + std::string(entry.name);
+  }
+  return routine;
 }

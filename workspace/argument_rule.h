@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/code_trace.h"
@@ -13,3 +14,5 @@ constexpr unsigned MostArgumentBytes = 256;
 
 // Empty when the text is no such rule, or the address lies above 65535.
 std::optional<CallArguments> ParseArgumentRule(std::string_view text);
+// The rule as ParseArgumentRule reads it back: "$0008:byte", "$1234:bytes:3".
+std::string ArgumentRuleText(const CallArguments& rule);

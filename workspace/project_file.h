@@ -64,3 +64,14 @@ std::string WriteProjectText(const Project& project);
 // Fills project from text; on any fault leaves project as it was and sets error to one line
 // that starts "line N: ".
 bool ReadProjectText(std::string_view text, Project& project, std::string& error);
+
+// Between the session's state and a project's ranges, for the desktop program and the batch
+// tool alike.
+// The runs of the addresses given that share one mark in image, by address.
+std::vector<MarkedRange> MarkRuns(const MemoryImage& image, const AddressSet& addresses);
+// The runs of the addresses given, by address.
+std::vector<AddressRange> AddressRuns(const AddressSet& addresses);
+// Marks the ranges in image, and adds their addresses to marked.
+void ApplyMarkedRanges(const std::vector<MarkedRange>& ranges, MemoryImage& image,
+                       AddressSet& marked);
+AddressSet AddressesIn(const std::vector<AddressRange>& ranges);

@@ -10,7 +10,7 @@
 
 // Fills symbols from text; on any fault (a line of neither form, a name no assembler takes, a
 // name given twice, a value above $FFFF) leaves symbols as they were and sets error to one line
-// that starts "line N: ".
+// that starts "line N: ". A name symbols already holds moves to the address the text gives.
 bool ReadSymbolText(std::string_view text, SymbolTable& symbols, std::string& error);
 // "NAME EQU $hex" for every name, by address, every line ended by LF.
 std::string WriteSymbolText(const SymbolTable& symbols);

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -856,5 +858,176 @@ TEST_F(CliTest, TracedExportWritesTextsAsDefmAndAssemblesBack) {
     const Assembly assembly = Assemble(assembler, source, folder_);
     ASSERT_TRUE(assembly.succeeded) << assembly.messages;
     EXPECT_EQ(assembly.bytes, rom.bytes);
+  }
+}
+
+// ---- Projects and symbol files -----------------------------------------------------------------
+
+// $8000: LD A,1 / CALL $800A / JR $8000 / "Hi",0 / RET
+const std::string NamedProgram = {'\x3E', '\x01', '\xCD', '\x0A', '\x80', '\x18',
+                                  '\xF9', 'H',    'i',    '\0',   '\xC9'};
+
+std::string Sha256Of(const fs::path& path) {
+  const std::string output =
+      assembled_program_detail::RunCapturing("sha256sum '" + path.string() + "'");
+  return output.substr(0, 64);
+}
+
+class ProjectTest : public CliTest {
+ protected:
+  // prog.bin and a project on it, in the given layout, with marks, labels and comments; one
+  // comment stands inside the JR, which no line starts at.
+  std::string WriteProject(const std::string& layout) {
+    const fs::path image = File("prog.bin", NamedProgram);
+    return File("prog.qvp",
+                "quorvane-project 1\n"
+                "image \"prog.bin\"\n"
+                "size 11\n"
+                "sha256 " + Sha256Of(image) + "\n"
+                "start $8000\n"
+                "layout " + layout + "\n"
+                "mark byte $8007-$8009\n"
+                "label $8000 start\n"
+                "label $800A done\n"
+                "comment $8002 \"call it\"\n"
+                "comment $8006 \"inside\"\n"
+                "comment $800A \"back\"\n");
+  }
+
+  // The listing of the same marks from the command line, with the comments in place.
+  std::string ExpectedListing(const std::string& layout) {
+    const Outcome plain = Run({"--start", "$8000", "--format", layout, "--byte", "$8007-$8009",
+                               PathOf("prog.bin").string()});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    const std::map<std::string, std::string> comments = {
+        {"8002", "call it"}, {"8005", "moved from $8006: inside"}, {"800A", "back"}};
+    std::string expected;
+    std::istringstream lines(plain.out);
+    for (std::string line; std::getline(lines, line);) {
+      line.pop_back();  // the CR
+      const auto comment = comments.find(line.substr(0, 4));
+      if (comment != comments.end()) line = line.substr(0, line.find(';')) + ";" + comment->second;
+      expected += line + "\r\n";
+    }
+    return expected;
+  }
+};
+
+TEST_F(ProjectTest, ListsWhatTheProjectDescribesInEveryLayout) {
+  for (const std::string layout : {"no-bytes", "bytes-as-comments", "bytes-after-address"}) {
+    SCOPED_TRACE(layout);
+    const std::string project = WriteProject(layout);
+    const Outcome outcome = Run({"--project", project});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, ExpectedListing(layout));
+  }
+}
+
+// Options beside the project win over its own or add to them.
+TEST_F(ProjectTest, OptionsBesideTheProjectWin) {
+  const std::string project = WriteProject("bytes-after-address");
+  const Outcome outcome = Run({"--project", project, "--format", "no-bytes", "--code",
+                               "$8007-$8009"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("8002 CALL $800A;call it\r\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("8007 LD C,B\r\n"), std::string::npos) << outcome.out;
+}
+
+// The export uses the project's labels and comments and assembles back with both assemblers;
+// --symbols adds names and --symbols-out writes every label.
+TEST_F(ProjectTest, ExportsWithItsLabelsAndComments) {
+  const std::string project = WriteProject("no-bytes");
+  File("more.sym", "text EQU $8007\n");
+  for (const std::string& assembler : AssemblerNames()) {
+    SCOPED_TRACE(assembler);
+    const fs::path source = PathOf("prog." + assembler);
+    const fs::path labels = PathOf("labels.sym");
+    const Outcome outcome =
+        Run({"--project", project, "--export", assembler, "--labels", "data", "--symbols",
+             PathOf("more.sym").string(), "--symbols-out", labels.string(), "-o", source.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string text = ReadWholeFile(source);
+    EXPECT_NE(text.find("start:\r\n        LD A,$01\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        CALL done               ; call it\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        JR start                ; inside\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("text:\r\n        DEFB $48"), std::string::npos) << text;
+    EXPECT_EQ(ReadWholeFile(labels), "start EQU $8000\ntext EQU $8007\ndone EQU $800A\n");
+    const Assembly assembly = Assemble(assembler, source, folder_);
+    ASSERT_TRUE(assembly.succeeded) << assembly.messages;
+    EXPECT_EQ(std::string(assembly.bytes.begin(), assembly.bytes.end()), NamedProgram);
+  }
+}
+
+// Without --export, --symbols-out writes the labels an export would define, beside the listing.
+TEST_F(ProjectTest, SymbolsOutBesideTheListing) {
+  const std::string input = File("prog.bin", NamedProgram);
+  const fs::path labels = PathOf("labels.sym");
+  const Outcome outcome = Run({"--start", "$8000", "--symbols-out", labels.string(), input});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Run({"--start", "$8000", input}).out);
+  EXPECT_EQ(ReadWholeFile(labels), "L8000 EQU $8000\nL800A EQU $800A\n");
+}
+
+TEST_F(ProjectTest, RefusesAnImageThatChanged) {
+  const std::string project = WriteProject("no-bytes");
+  const std::string output = PathOf("out.lst").string();
+  std::string changed = NamedProgram;
+  changed[1] = '\x02';
+  File("prog.bin", changed);
+  Outcome outcome = Run({"--project", project, "-o", output});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "quorvane-cli: '" + PathOf("prog.bin").string() +
+                             "': its SHA-256 differs from the project's\n");
+  File("prog.bin", NamedProgram + "!");
+  outcome = Run({"--project", project, "-o", output});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "quorvane-cli: '" + PathOf("prog.bin").string() +
+                             "': its size is 12 bytes, the project's 11\n");
+  EXPECT_FALSE(fs::exists(output));
+}
+
+struct BadInputCase {
+  const char* name;
+  const char* option;     // --project or --symbols
+  std::string content;
+  const char* message;    // behind "quorvane-cli: 'FILE': "
+};
+
+// Each is refused with one line that names the file and the line, status 1, and nothing
+// written: neither the listing nor the labels.
+TEST_F(ProjectTest, MalformedProjectAndSymbolFiles) {
+  const std::string project = ReadWholeFile(WriteProject("no-bytes"));
+  const std::vector<BadInputCase> cases = {
+      {"truncated", "--project", project.substr(0, project.find("start")),
+       "line 5: the file ends before its \"start\" statement: it is cut short"},
+      {"binary", "--project", std::string("\x7F" "ELF\x02\x01\x01\0\0", 9),
+       "line 1: binary content (a NUL byte), not a project file"},
+      {"unknown", "--project", project + "bookmark $8000\n", "line 13: unknown statement \"bookmark\""},
+      {"range", "--project", project + "comment $10000 \"x\"\n",
+       "line 13: address $10000 is out of range ($0000 to $FFFF)"},
+      {"duplicate-label", "--project",
+       project.substr(0, project.find("comment")) + "label $800B start\n",
+       "line 10: the label \"start\" is given twice"},
+      {"symbols-truncated", "--symbols", "a1 EQU $8000\nb1 EQU", "line 2: not a symbol: \"NAME EQU value\" or \"name = value\" expected"},
+      {"symbols-binary", "--symbols", std::string("\0\0\0\0", 4), "line 1: binary content, not a symbol file"},
+      {"symbols-range", "--symbols", "far EQU 10000H\n", "line 1: the value 10000H of far is above $FFFF"},
+      {"symbols-duplicate", "--symbols", "here EQU 1\nhere EQU 1\n", "line 2: 'here' is given twice"},
+      {"symbols-name", "--symbols", "DJNZ EQU 1\n", "line 1: 'DJNZ' is not a name both assemblers take as a label"},
+  };
+  const std::string output = PathOf("out.asm").string();
+  const std::string labels = PathOf("out.sym").string();
+  for (const BadInputCase& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    const std::string file = File(std::string(bad.name) + ".txt", bad.content);
+    std::vector<std::string> arguments = {bad.option, file, "--export", "pasmo", "-o", output,
+                                          "--symbols-out", labels};
+    if (std::string(bad.option) == "--symbols") arguments.push_back(PathOf("prog.bin").string());
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "quorvane-cli: '" + file + "': " + bad.message + "\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_FALSE(fs::exists(labels));
   }
 }

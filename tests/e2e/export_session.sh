@@ -9,19 +9,7 @@ program=$1
 screenshot=$2
 source "$(dirname "$0")/x_session.sh"
 
-main_title="Quorvane 0.9a"
 export_title="Please choose file to export"
-
-press() {
-  within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
-  xdotool key "$@"
-}
-
-ask() {
-  local key=$1 title=$2 text=$3
-  press "$key"
-  answer "$title" "$text"
-}
 
 start_x_server
 # $0000 LD HL,$000A  $0003 SLL (HL)  $0005 NEG (ED 4C)  $0007 JP $0000  $000A 48 69  $000C NOP

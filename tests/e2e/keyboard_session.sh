@@ -11,31 +11,6 @@ batch_tool=$2
 screenshot=$3
 source "$(dirname "$0")/x_session.sh"
 
-main_title="Quorvane 0.9a"
-
-# Each key goes to the main window once it has the focus back from a box or menu.
-press() {
-  within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
-  xdotool key "$@"
-}
-
-# A key that puts up a box, and the answer typed into it.
-ask() {
-  local key=$1 title=$2 text=$3
-  press "$key"
-  answer "$title" "$text"
-}
-
-# The key opens the menu; then the Down key walks from its first item to the one wanted.
-choose_from_menu() {
-  local key=$1 downs=$2
-  press "$key"
-  within_10s menu_window || fail_with_screen "no menu opened by $key"
-  for _ in $(seq "$downs"); do xdotool key Down; done
-  xdotool key Return
-  within_10s no_menu_window || fail_with_screen "the menu opened by $key did not close"
-}
-
 start_x_server
 # $0000 LD HL,$8000  $0003 LD A,$41  $0005 LD (HL),A  $0006 INC HL  $0007 JP $0003  $000A 48 69
 printf '\x21\x00\x80\x3E\x41\x77\x23\xC3\x03\x00\x48\x69' >"$session_dir/rom"

@@ -12,23 +12,6 @@ rom_source=$4
 screenshot=$5
 source "$(dirname "$0")/x_session.sh"
 
-main_title="Quorvane 0.9a"
-
-press() {
-  within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
-  xdotool key "$@"
-}
-
-# The key opens the menu; then the Down key walks from its first item to the one wanted.
-choose_from_menu() {
-  local key=$1 downs=$2
-  press "$key"
-  within_10s menu_window || fail_with_screen "no menu opened by $key"
-  for _ in $(seq "$downs"); do xdotool key Down; done
-  xdotool key Return
-  within_10s no_menu_window || fail_with_screen "the menu opened by $key did not close"
-}
-
 "$pasmo" --bin "$rom_source" "$session_dir/rom" >/dev/null || fail "pasmo could not assemble the ROM"
 start_x_server
 start_program "$program"

@@ -129,3 +129,29 @@ answer() {
   done
   fail_with_screen "\"$title\" did not close"
 }
+
+# Driving the program from the keyboard: the title of its main window; a key for the main
+# window once it has the focus back from a box or menu; a key that puts up a box, and the answer
+# typed into it; a key that opens a menu, and the Down key walked from its first item to the one
+# wanted.
+main_title="Quorvane 0.9a"
+
+press() {
+  within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
+  xdotool key "$@"
+}
+
+ask() {
+  local key=$1 title=$2 text=$3
+  press "$key"
+  answer "$title" "$text"
+}
+
+choose_from_menu() {
+  local key=$1 downs=$2
+  press "$key"
+  within_10s menu_window || fail_with_screen "no menu opened by $key"
+  for _ in $(seq "$downs"); do xdotool key Down; done
+  xdotool key Return
+  within_10s no_menu_window || fail_with_screen "the menu opened by $key did not close"
+}

@@ -12,6 +12,7 @@
 
 #include "engine/hex_text.h"
 #include "engine/range_driver.h"
+#include "tests/common/lines_sink.h"
 
 // One decoded item: its instruction text and how many bytes it took.
 struct DecodedItem {
@@ -33,19 +34,6 @@ constexpr std::size_t MostLinesOfARun = 65536;
 inline std::function<bool()> RunawayStop() {
   return [items = std::size_t{0}]() mutable { return ++items > MostLinesOfARun; };
 }
-
-class LinesSink final : public LineSink {
- public:
-  char* LineSpace(std::size_t room) override {
-    space_.resize(room);
-    return space_.data();
-  }
-  void AddLine(std::size_t length) override { lines.emplace_back(space_.data(), length); }
-  std::vector<std::string> lines;
-
- private:
-  std::string space_;
-};
 
 // The listing operations the tests use carry the names the program's listing has, over the
 // lines this fixture collects.

@@ -247,3 +247,62 @@ TEST(SourceExport, EmptyRangeGivesTheOrgLineOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the assemblers refuse as labels, in any case; and names they take that look close.
+TEST(ValidLabelName, TakesWhatBothAssemblersTake) {
+  for (const char* name : {"START", "_loop", "Foo_9", "L8000", "AF_", "FFH", "HLx", "ldir2",
+                           "x", "__", "ELSEWHERE"}) {
+    EXPECT_TRUE(ValidLabelName(name)) << name;
+  }
+  for (const char* name : {"", "9lives", "a-b", "a.b", "$8000", "a b", "caf\xC3\xA9", "A", "hl",
+                           "Ix", "IXH", "nz", "po", "M", "ld", "Djnz", "sll", "org", "Equ",
+                           "DEFB", "defw", "DEFM", "DEFS", "db", "END", "if", "MACRO", "endm",
+                           "INCLUDE", "mod", "high"}) {
+    EXPECT_FALSE(ValidLabelName(name)) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The user's names: two at the start, one inside an instruction and one outside the range as
+// EQU lines, a reference inside a named instruction, and a name the user took from the export
+// ("L8007"), so the export's own label for $8007 moves aside.
+TEST(SourceExport, UsersNamesBeforeItsOwn) {
+  const MemoryImage image = ImageWith(
+      0x8000, {0x00, 0xC3, 0x06, 0x80, 0x01, 0x00, 0x00, 0x18, 0xF7, 0x10, 0xFC, 0xCD, 0x34, 0x12});
+  const SymbolTable names = {{0x1234, {"print"}}, {0x8000, {"start", "again"}},
+                             {0x8001, {"L8007"}}, {0x8004, {"pair"}}, {0x8005, {"inside"}}};
+  ExportOptions options{Dialect::Z80asm};
+  options.names = &names;
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x800E, options),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "print:  EQU $1234",
+                "inside: EQU $8005",
+                "start:",
+                "again:",
+                "        NOP",
+                "L8007:",
+                "        JP pair+2",
+                "pair:",
+                "        LD BC,$0000",
+                "L8007_:",
+                "        JR start",
+                "        DJNZ L8007_",
+                "        CALL print",
+            }));
+  std::vector<std::pair<std::string, uint16_t>> labels;
+  for (const ExportedLabel& label : ExportLabels(image, 0x8000, 0x800E, options)) {
+    labels.emplace_back(label.name, label.address);
+  }
+  EXPECT_EQ(labels, (std::vector<std::pair<std::string, uint16_t>>{
+                        {"print", 0x1234}, {"start", 0x8000}, {"again", 0x8000},
+                        {"L8007", 0x8001}, {"pair", 0x8004}, {"inside", 0x8005},
+                        {"L8007_", 0x8007}}));
+}
+
+}  // namespace

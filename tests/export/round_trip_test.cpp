@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,10 +139,13 @@ class ExportRoundTrip : public ::testing::Test {
 
   // The whole round trip in both dialects.
   void ExpectRoundTrip(const MemoryImage& image, int32_t start, int32_t end,
-                       LabelChoice labels = LabelChoice::Code) {
+                       LabelChoice labels = LabelChoice::Code,
+                       const SymbolTable* names = nullptr) {
     for (const DialectName& dialect : DialectNames) {
       SCOPED_TRACE(std::string(dialect.name) + " from " + HexWord(start));
-      const std::string source = Export(image, start, end, {dialect.dialect, labels, nullptr});
+      ExportOptions options{dialect.dialect, labels};
+      options.names = names;
+      const std::string source = Export(image, start, end, options);
       ExpectAssemblesBack(image, start, end, std::string(dialect.name), source);
       EXPECT_EQ(TargetsLeftAsNumbers(source, static_cast<uint16_t>(start), RangeStop(end)),
                 std::vector<std::string>{});
@@ -291,7 +295,23 @@ RandomCase MakeRandomCase(uint32_t seed) {
 
 class RandomImages : public ExportRoundTrip, public ::testing::WithParamInterface<uint32_t> {};
 
-// Every fifth image carries random marks, and every other one labels data too.
+// Names of the user's at random addresses, inside the range and out, some of them the export's
+// own "L" names of other addresses.
+SymbolTable RandomNames(uint32_t seed) {
+  std::mt19937 generator(seed);
+  SymbolTable names;
+  std::set<std::string> given;
+  for (int index = 0; index < 300; ++index) {
+    const auto address = static_cast<uint16_t>(generator());
+    const std::string name = index % 10 == 0 ? LabelName(static_cast<uint16_t>(generator()))
+                                             : "name_" + std::to_string(index);
+    if (given.insert(name).second) names[address].push_back(name);
+  }
+  return names;
+}
+
+// Every fifth image carries random marks, every other one labels data too, and every third
+// has names of the user's.
 TEST_P(RandomImages, AssembleBack) {
   for (uint32_t seed = GetParam(); seed < GetParam() + 25; ++seed) {
     const RandomCase test = MakeRandomCase(seed);
@@ -305,8 +325,10 @@ TEST_P(RandomImages, AssembleBack) {
       for (uint8_t& mark : image.marks) mark = marks() % 8 == 0 ? static_cast<uint8_t>(MarkByte + marks() % 2) : uint8_t{MarkCode};
     }
     const int32_t end = test.start + static_cast<int32_t>(test.size);
+    const SymbolTable names = RandomNames(seed);
     ExpectRoundTrip(image, test.start, end,
-                    seed % 2 == 0 ? LabelChoice::Code : LabelChoice::CodeAndData);
+                    seed % 2 == 0 ? LabelChoice::Code : LabelChoice::CodeAndData,
+                    seed % 3 == 0 ? &names : nullptr);
     if (HasFatalFailure() || HasNonfatalFailure()) return;
   }
 }
@@ -339,6 +361,17 @@ std::vector<std::string> MarkOptions(const std::map<std::string, uint16_t>& symb
     }
   }
   return options;
+}
+
+// The "NAME EQU $8000" lines --symbols-out writes.
+std::map<std::string, uint16_t> ReadSymbolsOut(const fs::path& file) {
+  std::map<std::string, uint16_t> symbols;
+  std::ifstream lines(file);
+  std::string name, equ, value;
+  while (lines >> name >> equ >> value) {
+    symbols[name] = static_cast<uint16_t>(std::stoul(value.substr(1), nullptr, 16));
+  }
+  return symbols;
 }
 
 std::string ReadWholeFile(const fs::path& path) {
@@ -389,6 +422,46 @@ TEST_F(ExportRoundTrip, OwnProgramThroughTheBatchTool) {
       // The jump table names its handlers when data is labelled.
       EXPECT_EQ(text.find("DEFW " + LabelName(symbols.at("checksum"))) != std::string::npos,
                 labels == "data");
+    }
+  }
+}
+
+// The symbol file pasmo writes for the program names the export: every routine by its own name,
+// and the source still assembles to the program with both assemblers. --symbols-out gives
+// back every name at its address.
+TEST_F(ExportRoundTrip, OwnProgramNamedByItsSymbolFile) {
+  const fs::path program = fs::path(QUORVANE_TESTS) / "export" / "monitor.asm";
+  const fs::path symbolFile = folder_ / "monitor.sym";
+  const fs::path binary = folder_ / "monitor.bin";
+  ASSERT_EQ(std::system(("pasmo " + Quoted(program) + " " + Quoted(binary) + " " +
+                         Quoted(symbolFile) + " >/dev/null")
+                            .c_str()),
+            0);
+  const std::string original = ReadWholeFile(binary);
+  const std::map<std::string, uint16_t> symbols = ReadSymbols(symbolFile);
+  for (const std::string& assembler : AssemblerNames()) {
+    SCOPED_TRACE(assembler);
+    const fs::path source = folder_ / ("monitor-named." + assembler);
+    const fs::path labelsOut = folder_ / ("monitor-named-" + assembler + ".sym");
+    std::string command = "timeout 60 " + std::string(QUORVANE_CLI) + " --export " + assembler +
+                          " --labels data --symbols " + Quoted(symbolFile) + " --symbols-out " +
+                          Quoted(labelsOut) + " -o " + Quoted(source);
+    for (const std::string& option : MarkOptions(symbols)) command += " " + option;
+    ASSERT_EQ(std::system((command + " " + Quoted(binary)).c_str()), 0) << command;
+    const Assembly assembly = Assemble(assembler, source, folder_);
+    ASSERT_TRUE(assembly.succeeded) << assembly.messages;
+    EXPECT_EQ(std::string(assembly.bytes.begin(), assembly.bytes.end()), original);
+    const std::string text = ReadWholeFile(source);
+    for (const char* routine : {"init", "putc", "puts", "getc", "print_hex", "nibble", "sum"}) {
+      EXPECT_NE(text.find(std::string(routine) + ":"), std::string::npos) << routine;
+      EXPECT_EQ(text.find(LabelName(symbols.at(routine)) + ":"), std::string::npos) << routine;
+    }
+    EXPECT_NE(text.find("JP putc"), std::string::npos);
+    const std::map<std::string, uint16_t> written = ReadSymbolsOut(labelsOut);
+    for (const auto& [name, address] : symbols) {
+      const auto entry = written.find(name);
+      ASSERT_NE(entry, written.end()) << name;
+      EXPECT_EQ(entry->second, address) << name;
     }
   }
 }

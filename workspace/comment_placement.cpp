@@ -1,0 +1,29 @@
+#include "workspace/comment_placement.h"
+
+#include "engine/hex_text.h"
+
+namespace {
+
+void Append(std::string& placed, std::string_view comment) {
+  if (!placed.empty()) placed += " | ";
+  placed += comment;
+}
+
+}  // namespace
+
+// The line's own comment comes first, then the moved ones by address.
+std::string PlacedComment(const CommentMap& comments, int32_t lineStart, int32_t nextLineStart,
+                          bool firstLine) {
+  std::string placed;
+  const auto own = comments.find(static_cast<uint16_t>(lineStart));
+  if (own != comments.end()) placed = own->second;
+  auto entry = firstLine ? comments.begin() : comments.lower_bound(static_cast<uint16_t>(lineStart));
+  for (; entry != comments.end() && entry->first < nextLineStart; ++entry) {
+    if (entry != own) Append(placed, "moved from " + HexWord(entry->first) + ": " + entry->second);
+  }
+  return placed;
+}
+
+std::string CommentedLine(std::string_view line, std::string_view comment) {
+  return std::string(line.substr(0, line.find(';'))) + ";" + std::string(comment);
+}

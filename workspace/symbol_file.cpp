@@ -1,0 +1,167 @@
+#include "workspace/symbol_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "engine/hex_text.h"
+#include "workspace/address_text.h"
+
+namespace {
+
+struct Symbol {
+  std::string name;
+  uint16_t address;
+};
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
+}
+
+// The line cut into words at blanks.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = line.find_first_not_of(" \t\r"); at != std::string_view::npos;
+       at = line.find_first_not_of(" \t\r", at)) {
+    const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
+  return text.size() == upper.size() &&
+         std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+// The digits in base, as a value that stops growing past $FFFF (to tell "too big").
+std::optional<uint32_t> DigitsValue(std::string_view digits, uint32_t base) {
+  if (digits.empty()) return std::nullopt;
+  uint32_t value = 0;
+  for (char digit : digits) {
+    const int digitValue = DigitValue(digit, base);
+    if (digitValue < 0) return std::nullopt;
+    value = std::min<uint32_t>(value * base + static_cast<uint32_t>(digitValue), 0x10000);
+  }
+  return value;
+}
+
+// Decimal, $hex, #hex, 0xhex, or hex with a trailing H that starts with a digit.
+std::optional<uint32_t> NumberValue(std::string_view text) {
+  if (text.starts_with('$') || text.starts_with('#')) return DigitsValue(text.substr(1), 16);
+  if (text.starts_with("0x") || text.starts_with("0X")) return DigitsValue(text.substr(2), 16);
+  if (text.empty() || DigitValue(text.front(), 10) < 0) return std::nullopt;
+  if (text.back() == 'H' || text.back() == 'h') {
+    return DigitsValue(text.substr(0, text.size() - 1), 16);
+  }
+  return DigitsValue(text, 10);
+}
+
+// "NAME EQU value", "NAME: EQU value" (as z80asm writes its label files) or "name = value":
+// the name and the value's text; nullopt for a line of neither form.
+std::optional<std::pair<std::string_view, std::string_view>> SplitDefinition(
+    std::string_view line) {
+  std::vector<std::string_view> words = Words(line);
+  // "name=$8000" and "name =$8000": the "=" as a word of its own.
+  if (words.size() < 3) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    words = Words(line.substr(0, equals));
+    words.push_back("=");
+    for (std::string_view word : Words(line.substr(equals + 1))) words.push_back(word);
+  }
+  if (words.size() != 3) return std::nullopt;
+  std::string_view name = words[0];
+  if (EqualsIgnoringCase(words[1], "EQU")) {
+    if (name.ends_with(':')) name.remove_suffix(1);
+  } else if (words[1] != "=") {
+    return std::nullopt;
+  }
+  return std::make_pair(name, words[2]);
+}
+
+std::string LineError(std::size_t number, std::string_view message) {
+  return "line " + std::to_string(number) + ": " + std::string(message);
+}
+
+// One symbol of a line, or an error.
+std::optional<Symbol> ReadDefinition(std::string_view line, std::string& error) {
+  const auto definition = SplitDefinition(line);
+  if (!definition) {
+    error = "not a symbol: \"NAME EQU value\" or \"name = value\" expected";
+    return std::nullopt;
+  }
+  const auto [name, valueText] = *definition;
+  if (!ValidLabelName(name)) {
+    error = "'" + std::string(name) + "' is not a name both assemblers take as a label";
+    return std::nullopt;
+  }
+  const std::optional<uint32_t> value = NumberValue(valueText);
+  if (!value) {
+    error = "'" + std::string(valueText) + "' is not a number";
+    return std::nullopt;
+  }
+  if (*value > 0xFFFF) {
+    error = "the value " + std::string(valueText) + " of " + std::string(name) +
+            " is above $FFFF";
+    return std::nullopt;
+  }
+  return Symbol{std::string(name), static_cast<uint16_t>(*value)};
+}
+
+void RemoveName(SymbolTable& symbols, const std::string& name) {
+  for (auto entry = symbols.begin(); entry != symbols.end();) {
+    std::erase(entry->second, name);
+    entry = entry->second.empty() ? symbols.erase(entry) : std::next(entry);
+  }
+}
+
+}  // namespace
+
+bool ReadSymbolText(std::string_view text, SymbolTable& symbols, std::string& error) {
+  std::vector<Symbol> read;
+  std::set<std::string, std::less<>> names;
+  std::size_t number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = Trimmed(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.empty() || line.front() == ';') continue;
+    if (line.find('\0') != std::string_view::npos) {
+      error = LineError(number, "binary content, not a symbol file");
+      return false;
+    }
+    std::string problem;
+    const std::optional<Symbol> symbol = ReadDefinition(line, problem);
+    if (!symbol) {
+      error = LineError(number, problem);
+      return false;
+    }
+    if (!names.insert(symbol->name).second) {
+      error = LineError(number, "'" + symbol->name + "' is given twice");
+      return false;
+    }
+    read.push_back(*symbol);
+  }
+  for (const Symbol& symbol : read) {
+    RemoveName(symbols, symbol.name);
+    symbols[symbol.address].push_back(symbol.name);
+  }
+  return true;
+}
+
+std::string WriteSymbolText(const SymbolTable& symbols) {
+  std::string text;
+  for (const auto& [address, names] : symbols) {
+    for (const std::string& name : names) text += name + " EQU " + HexWord(address) + "\n";
+  }
+  return text;
+}
