@@ -2,25 +2,14 @@
 # A project kept across two runs of the desktop program, driven from outside. The first run
 # opens a file, lists it, marks a word, comments a line, names an address, saves the listing,
 # exports it and saves a project. The second run opens the project, saves the listing and
-# exports again: both must be byte for byte those of the first run.
-# Usage: project_session.sh PROGRAM SCREENSHOT
+# exports again: both must be byte for byte those of the first run, and those the batch tool
+# makes of the project.
+# Usage: project_session.sh PROGRAM BATCH_TOOL SCREENSHOT
 set -euo pipefail
 program=$1
-screenshot=$2
+batch_tool=$2
+screenshot=$3
 source "$(dirname "$0")/x_session.sh"
-
-main_title="Quorvane 0.9a"
-
-press() {
-  within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
-  xdotool key "$@"
-}
-
-ask() {
-  local key=$1 title=$2 text=$3
-  press "$key"
-  answer "$title" "$text"
-}
 
 run_program() {
   start_program "$program"
@@ -80,4 +69,12 @@ cmp "$session_dir/listing1.asm" "$session_dir/listing2.asm" ||
   fail "the reopened project lists otherwise: $(diff "$session_dir/listing1.asm" "$session_dir/listing2.asm")"
 cmp "$session_dir/source1.asm" "$session_dir/source2.asm" ||
   fail "the reopened project exports otherwise: $(diff "$session_dir/source1.asm" "$session_dir/source2.asm")"
+(cd "$session_dir" && "$batch_tool" --project session.qvp >cli.asm) ||
+  fail "the batch tool refused the project"
+cmp "$session_dir/listing2.asm" "$session_dir/cli.asm" ||
+  fail "the batch tool lists the project otherwise: $(diff "$session_dir/listing2.asm" "$session_dir/cli.asm")"
+(cd "$session_dir" && "$batch_tool" --project session.qvp --export pasmo >cli-source.asm) ||
+  fail "the batch tool refused to export the project"
+cmp "$session_dir/source2.asm" "$session_dir/cli-source.asm" ||
+  fail "the batch tool exports the project otherwise: $(diff "$session_dir/source2.asm" "$session_dir/cli-source.asm")"
 echo "passed; screenshot in $screenshot"
