@@ -24,8 +24,10 @@ struct ImageFacts {
   std::string sha256;
 };
 
+// Only a regular file has a size and digest to keep; a pipe is not waited for.
 std::optional<ImageFacts> FactsOf(const std::string& path) {
-  const FileStart file = ReadFileStart(path, 0, WaitWithoutLimit);
+  constexpr int NoWait = 0;
+  const FileStart file = ReadFileStart(path, 0, NoWait);
   if (file.outcome != ReadOutcome::Read || file.stream) return std::nullopt;
   std::string sha256 = FileSha256(path);
   if (sha256.empty()) return std::nullopt;
