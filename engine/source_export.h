@@ -25,7 +25,9 @@ struct ExportOptions {
   // The characters of texts, which runs of byte data write as DEFM "..."; none when null.
   const AddressSet* texts = nullptr;
   // The user's names, which the export defines and uses before its own "L" names: at the
-  // statement of their address, or as "NAME EQU $hex" where no statement starts there.
+  // statement of their address, or as "NAME: EQU $hex" below the ORG line where no statement
+  // starts there. An address with a name of the user's gets no "L" name; an "L" name that the
+  // user gave another address is taken by the export as "L8000_" (one "_" more for each clash).
   const SymbolTable* names = nullptr;
 };
 

@@ -6,16 +6,19 @@
 //   image "roms/game.rom"          the image, relative to the project's folder when possible
 //   size 16384
 //   sha256 3f5a...                 64 lowercase hex digits
-//   start $8000
+//   start $8000                    a start outside memory in signed decimal: -5, 70000
 //   layout bytes-after-address     or bytes-as-comments, no-bytes
 //   mark byte $8000-$80FF          the user's marks (code, byte, word), one range a line
 //   traced word $8100-$811F        the marks the last trace set (byte, word)
 //   text $8120-$812F               the texts the last trace found (written as DEFM)
 //   entry $8200
-//   arguments $08:byte             what follows a RST or CALL, as Call arguments takes it
+//   arguments $0008:byte           what follows a RST or CALL, as Call arguments takes it
 //   label $8000 START              a name of an address; an address may have several
 //   comment $8003 "Wait for a key"
 //
+// The statements stand in this order; the first six once each. Ranges ("$8000" for one address)
+// go by address without overlapping, labels and comments by address (one comment an address),
+// entries and rules in the user's order. A line may end in CR LF; the last needs its line end.
 // Strings are in double quotes, with \\, \", \t, \n, \r and \xHH for any other byte below
 // $20 and for bytes that are not UTF-8 (a path may hold such bytes).
 #pragma once
