@@ -99,6 +99,8 @@ Event WaitEvent();
 // ---- Modal boxes and requesters --------------------------------------------------------------
 
 void ShowMessage(std::string_view title, std::string_view text);
+// A question answered Yes or No; true for Yes. Closing the box answers No.
+bool AskYesNo(std::string_view title, std::string_view question);
 // The text in the field when confirmed (possibly empty); "" when cancelled or closed.
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed);
 // patterns: display names and filters alternating, separated by "|". Both requesters return the

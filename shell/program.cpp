@@ -57,6 +57,13 @@ constexpr std::array ToolsMenu = {
     MenuItem{MenuTraceCode, "Trace code", "Ctrl+T"},
     MenuItem{MenuEntryPoint, "Entry point", "E"},
     MenuItem{MenuCallArguments, "Call arguments..."},
+    MenuItem{MenuLabel, "Label...", "L"},
+    Separator,
+    MenuItem{MenuSaveProject, "Save project...", "Ctrl+Shift+S"},
+    MenuItem{MenuOpenProject, "Open project...", "Ctrl+Shift+O"},
+    MenuItem{MenuKeepComments, "Keep comments when disassembling", "Ctrl+K"},
+    MenuItem{MenuImportSymbols, "Import symbols...", "Ctrl+I"},
+    MenuItem{MenuExportSymbols, "Export symbols...", "Ctrl+Shift+E"},
     Separator,
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
 };
@@ -107,6 +114,7 @@ void BuildMenus() {
   if (CreateMenuBar()) {
     for (const Menu& menu : MenuBar) AddMenuWithItems(menu);
     UpdateFormatChecks();
+    SetMenuCheck(MenuKeepComments, KeepComments);
   }
   if (CreatePopupMenu()) {
     for (const MenuItem& item : PopupMenu) AddPopupItem(item.id, item.text);
@@ -133,6 +141,19 @@ LoopStep MarkLine() {
 template <void (*Command)()>
 LoopStep Run() {
   Command();
+  return LoopStep::Continue;
+}
+
+// A project brings its own layout.
+LoopStep OpenProject() {
+  OpenProjectFile();
+  UpdateFormatChecks();
+  return LoopStep::Continue;
+}
+
+LoopStep KeepCommentsOrNot() {
+  ToggleKeepComments();
+  SetMenuCheck(MenuKeepComments, KeepComments);
   return LoopStep::Continue;
 }
 
@@ -168,6 +189,12 @@ constexpr std::array Commands = {
     Command{MenuTraceCode, Run<TraceListing>},
     Command{MenuEntryPoint, Run<AddEntryPoint>},
     Command{MenuCallArguments, Run<EnterArgumentRule>},
+    Command{MenuLabel, Run<EnterLabel>},
+    Command{MenuSaveProject, Run<SaveProjectFile>},
+    Command{MenuOpenProject, OpenProject},
+    Command{MenuKeepComments, KeepCommentsOrNot},
+    Command{MenuImportSymbols, Run<ImportSymbolFile>},
+    Command{MenuExportSymbols, Run<ExportSymbolFile>},
 };
 
 LoopStep DispatchMenuCommand(int id) {

@@ -3,14 +3,17 @@
 
 #include "engine/source_export.h"
 #include "platform/platform.h"
+#include "workspace/file_messages.h"
 #include "workspace/file_names.h"
 #include "workspace/settings.h"
 #include "workspace/source_file.h"
+#include "workspace/symbol_file.h"
 #include "workspace/workspace.h"
 
 namespace {
 
 constexpr std::string_view ExportTitle = "Export source";
+constexpr std::string_view SymbolsTitle = "Export symbols";
 
 // The requester's entries, in order: the entry chosen picks the assembler and the extension.
 struct SourceKind {
@@ -18,31 +21,42 @@ struct SourceKind {
   std::string_view extension;
 };
 
-constexpr std::string_view SourcePatterns = "pasmo source (*.asm)|*.asm|z80asm source (*.z80)|*.z80";
+constexpr std::string_view SourcePatterns =
+    "pasmo source (*.asm)|*.asm|z80asm source (*.z80)|*.z80";
 constexpr std::array<SourceKind, 2> SourceKinds = {{
     {Dialect::Pasmo, ".asm"},
     {Dialect::Z80asm, ".z80"},
 }};
+
+constexpr std::string_view SymbolPatterns = "Symbol file (*.sym)|*.sym";
 
 const SourceKind& SelectedKind() {
   const int index = SelectedPatternIndex();
   return SourceKinds[index > 0 && index < static_cast<int>(SourceKinds.size()) ? index : 0];
 }
 
+// The range is the one Disassemble lists.
+bool NothingToExport(std::string_view title) {
+  if (LoadResult >= 0 && StartAddress >= 0 && StartAddress < LoadEnd) return false;
+  ShowMessage(title, "Nothing to export!");
+  return true;
+}
+
+ExportOptions SessionExportOptions(Dialect dialect) {
+  return {dialect, LabelChoice::Code, &Comments, &TracedTexts, &Labels};
+}
+
 }  // namespace
 
-// The range is the one Disassemble lists, with the marks as they are now.
+// With the marks as they are now.
 void ExportSourceFile() {
-  if (LoadResult < 0 || StartAddress < 0 || StartAddress >= LoadEnd) {
-    ShowMessage(ExportTitle, "Nothing to export!");
-    return;
-  }
+  if (NothingToExport(ExportTitle)) return;
   const std::string chosen =
       SaveFileRequester("Please choose file to export", LastDirectory, SourcePatterns, 0);
   if (chosen.empty()) return;
   const SourceKind& kind = SelectedKind();
   const std::string path = WithExtension(chosen, kind.extension);
-  const ExportOptions options{kind.dialect, LabelChoice::Code, &Comments, &TracedTexts};
+  const ExportOptions options = SessionExportOptions(kind.dialect);
   int error = 0;
   const WriteOutcome outcome = ReplaceFileWith(
       path,
@@ -50,18 +64,24 @@ void ExportSourceFile() {
         return WriteSource(write, Image, StartAddress, LoadEnd, options);
       },
       error);
-  switch (outcome) {
-    case WriteOutcome::Written:
-      LastDirectory = DirectoryOf(path);
-      return;
-    case WriteOutcome::CreateError:
-      ShowMessage(ExportTitle, "Create error:" + path);
-      return;
-    case WriteOutcome::NotWritable:
-      ShowMessage(ExportTitle, "Write protected:" + path);
-      return;
-    case WriteOutcome::WriteError:
-      ShowMessage(ExportTitle, "Write error:" + path);
-      return;
+  if (ReportWrite(ExportTitle, outcome, path)) LastDirectory = DirectoryOf(path);
+}
+
+// The labels of the pasmo source, with the user's names first.
+void ExportSymbolFile() {
+  if (NothingToExport(SymbolsTitle)) return;
+  const std::string chosen =
+      SaveFileRequester("Please choose file to export symbols", LastDirectory, SymbolPatterns, 0);
+  if (chosen.empty()) return;
+  const std::string path = WithExtension(chosen, ".sym");
+  SymbolTable symbols;
+  for (const ExportedLabel& label :
+       ExportLabels(Image, StartAddress, LoadEnd, SessionExportOptions(Dialect::Pasmo))) {
+    symbols[label.address].push_back(label.name);
   }
+  const std::string text = WriteSymbolText(symbols);
+  int error = 0;
+  const WriteOutcome outcome =
+      ReplaceFileWith(path, [&](const ByteWriter& write) { return write(text); }, error);
+  if (ReportWrite(SymbolsTitle, outcome, path)) LastDirectory = DirectoryOf(path);
 }

@@ -55,6 +55,7 @@ void DropImage(std::string_view droppedNames) {
 void LoadImage(std::string_view path) {
   const ImageFileLoad load = ReadImageFile(path, StartAddress, Image, PipeQuietLimitMs);
   LoadEnd = load.stored.end;
+  ImagePath = load.file.outcome == ReadOutcome::Read ? path : "";
   if (load.file.outcome != ReadOutcome::Read) {
     const FailedLoad failed = FailedLoadOf(load.file.outcome);
     LoadResult = failed.loadResult;

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <string>
 
 #include "engine/range_driver.h"
 #include "platform/platform.h"
+#include "workspace/comment_placement.h"
+#include "workspace/line_address.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
 
@@ -21,18 +24,41 @@ class WindowListingSink final : public LineSink {
   }
 };
 
-}  // namespace
+// A comment whose address no longer starts a line shows on the line before it, marked as
+// moved; it stays in Comments under its own address.
+void PlaceComments() {
+  if (Comments.empty()) return;
+  const int count = ListingCount();
+  for (int index = 0; index < count; ++index) {
+    const int32_t next = index + 1 < count ? LineAddress(ListingLine(index + 1)) : 0x10000;
+    const std::string comment =
+        PlacedComment(Comments, LineAddress(ListingLine(index)), next, index == 0);
+    if (!comment.empty()) ListingReplace(index, CommentedLine(ListingLine(index), comment));
+  }
+}
 
 // The range ends where the last load's bytes end, so a program loaded high is listed in full
 // and a whole 64 KiB image is listed through $FFFF. It is taken as it stands, cut where memory
 // ends: a start or an end past $FFFF read in 16 bits would list bytes that no load put there.
 // Escape held down stops the run after an item.
-void RebuildListing() {
-  if (LoadResult < 0) return;  // nothing read: keep the user's listing and its comments
+void ListLoadedImage() {
   ListingClear();
-  Comments.clear();
   if (StartAddress < 0 || StartAddress > 0xFFFF || StartAddress >= LoadEnd) return;
   WindowListingSink sink;
   DisassembleRange(Image, ListingFormat, StartAddress, std::min(LoadEnd, RangeThroughTopOfMemory),
                    sink, EscapeDown);
+}
+
+}  // namespace
+
+void RebuildListing() {
+  if (LoadResult < 0) return;  // nothing read: keep the user's listing and its comments
+  if (!KeepComments) Comments.clear();
+  RebuildListingWithComments();
+}
+
+void RebuildListingWithComments() {
+  if (LoadResult < 0) return;
+  ListLoadedImage();
+  PlaceComments();
 }

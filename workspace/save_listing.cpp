@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "workspace/file_messages.h"
 #include "workspace/file_names.h"
 #include "workspace/settings.h"
 #include "workspace/workspace.h"
@@ -23,18 +24,7 @@ void SaveListing() {
   // The extension follows the entry selected in the requester, not the name typed.
   const std::string path = WithExtension(chosen, SelectedPatternIndex() == 0 ? ".asm" : ".lst");
   int error = 0;
-  switch (WriteListingFile(path, error)) {
-    case WriteOutcome::Written:
-      LastDirectory = DirectoryOf(path);
-      return;
-    case WriteOutcome::CreateError:
-      ShowMessage(SaveTitle, "Create error:" + path);
-      return;
-    case WriteOutcome::NotWritable:
-      ShowMessage(SaveTitle, "Write protected:" + path);
-      return;
-    case WriteOutcome::WriteError:
-      ShowMessage(SaveTitle, "Write error:" + path);
-      return;
+  if (ReportWrite(SaveTitle, WriteListingFile(path, error), path)) {
+    LastDirectory = DirectoryOf(path);
   }
 }

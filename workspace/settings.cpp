@@ -9,9 +9,13 @@ LineFormat ListingFormat = FormatBytesAfterAddress;
 int32_t StartAddress = 0;
 int32_t LoadResult = LoadNone;
 int32_t LoadEnd = 0;
+std::string ImagePath;
 std::string LastDirectory;
 std::string LastFindText;
 CommentMap Comments;
+SymbolTable Labels;
+bool KeepComments = false;
+std::string ProjectPath;
 
 void ResetSettings(const std::string& currentDirectory) {
   Image = MemoryImage{};
@@ -24,8 +28,12 @@ void ResetSettings(const std::string& currentDirectory) {
   StartAddress = 0;
   LoadResult = LoadNone;
   LoadEnd = 0;
+  ImagePath.clear();
   LastFindText.clear();
   Comments.clear();
+  Labels.clear();
+  KeepComments = false;
+  ProjectPath.clear();
   LastDirectory = currentDirectory;
   if (LastDirectory.empty() || (LastDirectory.back() != '/' && LastDirectory.back() != '\\')) {
     LastDirectory += '/';

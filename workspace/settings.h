@@ -1,6 +1,7 @@
 // The state of a session: the memory image with its marks, the layout of the next listing,
 // where files load and listings start, what the last load did, which directory the file
-// requesters offer, what Find looked for last, and the user's comments on the listing. Set at start-up; nothing is kept between runs.
+// requesters offer, what Find looked for last, the user's comments on the listing and names of
+// addresses. Set at start-up; only a project file keeps any of it between runs.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ extern int32_t StartAddress;      // any 32-bit value the start-address entry yi
 // The last load: the file's size in bytes, LoadNone before any load or after a failed open,
 // LoadFolder for a folder.
 extern int32_t LoadResult;
+// The file the last load read; "" before any load or after one that read nothing.
+extern std::string ImagePath;
 // The address behind the last byte the last load stored (up to 65536): the end of the listing.
 extern int32_t LoadEnd;
 extern std::string LastDirectory;  // ends in a path separator
@@ -45,6 +48,7 @@ constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;
 
 // The start values: a zeroed image with every address marked as code and no mark the user's,
-// no entry points, argument rules nor traced texts, the layout with bytes after the address, and
-// LastDirectory the given directory, with a separator at its end.
+// no entry points, argument rules, traced texts, comments nor labels, comments not kept, no
+// project, the layout with bytes after the address, and LastDirectory the given directory, with
+// a separator at its end.
 void ResetSettings(const std::string& currentDirectory);

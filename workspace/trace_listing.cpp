@@ -16,7 +16,8 @@
 namespace {
 
 // The lines run upward in address, as the places do; several places at one address share its
-// line. A run stopped by Escape lacks the lines of the last places.
+// line. A run stopped by Escape lacks the lines of the last places. A comment kept from before
+// the trace is the user's word and stays.
 void CommentLostFlow(const std::vector<LostFlow>& places) {
   int line = 0;
   for (std::size_t place = 0; place < places.size();) {
@@ -26,6 +27,7 @@ void CommentLostFlow(const std::vector<LostFlow>& places) {
       comment += "; " + LostFlowText(places[place]);
     }
     while (line < ListingCount() && LineAddress(ListingLine(line)) < address) ++line;
+    if (KeepComments && Comments.contains(address)) continue;
     if (line < ListingCount() && LineAddress(ListingLine(line)) == address) {
       SetLineComment(line, comment);
     }

@@ -65,5 +65,9 @@ void ImportSymbolFile();
 void ExportSymbolFile();
 
 // Menu "Disassemble", and the rebuild after a drop: lists afresh, from StartAddress, what the
-// last load stored. Does nothing unless the last load read a file.
+// last load stored, without the comments unless KeepComments is on. Does nothing unless the last
+// load read a file.
 void RebuildListing();
+// Lists as RebuildListing does, keeping Comments whatever KeepComments says, and puts each
+// comment back on the line of its address.
+void RebuildListingWithComments();

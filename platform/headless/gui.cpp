@@ -89,6 +89,16 @@ void ShowMessage(std::string_view title, std::string_view text) {
   State.messages.emplace_back(std::string(title), std::string(text));
 }
 
+// The scripted answer "yes" says Yes; any other, or none, says No.
+bool AskYesNo(std::string_view title, std::string_view question) {
+  BoxRecord box;
+  box.kind = "question";
+  box.title = title;
+  box.prompt = question;
+  State.boxes.push_back(box);
+  return TakeAnswer() == "yes";
+}
+
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
   BoxRecord box;
   box.kind = "input";

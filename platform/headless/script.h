@@ -18,9 +18,9 @@ struct MenuRecord {
 // One input box or file requester, with what it was asked to show; the fields of the other
 // kind stay empty.
 struct BoxRecord {
-  std::string kind;  // "input", "open" or "save"
+  std::string kind;  // "input", "question", "open" or "save"
   std::string title;
-  std::string prompt;       // input box
+  std::string prompt;       // input box, question
   std::string proposed;     // input box
   std::string defaultPath;  // requester
   std::string patterns;     // requester
@@ -29,7 +29,7 @@ struct BoxRecord {
 
 struct HeadlessState {
   std::vector<Event> events;             // taken by WaitEvent in order; then a close request
-  std::vector<std::string> answers;      // taken by input boxes and requesters in order
+  std::vector<std::string> answers;      // taken by input boxes, questions and requesters in order
   std::vector<int> patternAnswers;       // the pattern chosen in each file requester; else 0
   int64_t escapeDownFromCheck = -1;      // EscapeDown answers true from this call on (0-based)
   bool windowOpens = true;
@@ -63,3 +63,4 @@ inline void ScriptAnswer(const std::string& answer, int patternIndex = 0) {
   Headless().answers.push_back(answer);
   Headless().patternAnswers.push_back(patternIndex);
 }
+inline void ScriptYesNo(bool yes) { ScriptAnswer(yes ? "yes" : "no"); }

@@ -188,6 +188,13 @@ void ShowMessage(std::string_view title, std::string_view text) {
   RunModal(box);
 }
 
+bool AskYesNo(std::string_view title, std::string_view question) {
+  QMessageBox box(QMessageBox::Question, Text(title), Text(question),
+                  QMessageBox::Yes | QMessageBox::No, MainWindowWidget());
+  box.setDefaultButton(QMessageBox::No);
+  return RunModal(box) == QMessageBox::Yes;
+}
+
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
   QInputDialog box(MainWindowWidget());
   box.setWindowTitle(Text(title));

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
@@ -61,6 +62,20 @@ TEST_F(QtTest, MessageBoxShowsTitleAndText) {
     box->accept();
   });
   ShowMessage("Address", "Wrong number!");
+}
+
+// Yes answers yes; No and the Escape key, which closes the box, answer no.
+TEST_F(QtTest, QuestionBoxAnswersYesOnlyForYes) {
+  WhenBoxIsUp<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle(), "Open project");
+    EXPECT_EQ(box->text(), "Go on?");
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_TRUE(AskYesNo("Open project", "Go on?"));
+  WhenBoxIsUp<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+  EXPECT_FALSE(AskYesNo("Open project", "Go on?"));
+  WhenBoxIsUp<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  EXPECT_FALSE(AskYesNo("Open project", "Go on?"));
 }
 
 class RequesterTest : public QtTest {

@@ -217,9 +217,8 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
 
   Press(Qt::Key_T, Qt::AltModifier);
   ASSERT_NE(OpenMenu(), nullptr);
-  // From the first item round to the last, "Export source...", then up past Call arguments,
-  // Entry point and Trace code to "Clear marks".
-  for (int press = 0; press < 5; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Up);
+  // From the first item down past Find, Find next and the three marks to "Clear marks".
+  for (int press = 0; press < 6; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Down);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
   RunLoopThenQuit();
   EXPECT_EQ(Image.marks[8], MarkCode);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qt_fixture.h"
+#include "workspace/settings.h"
 
 namespace {
 
@@ -12,8 +13,9 @@ const auto* const Program = ::testing::AddGlobalTestEnvironment(new RunningProgr
 
 using Items = std::vector<std::pair<int, QString>>;
 
-constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,
-                          100, 101, 102, 103, 104, 105, 106, 110, 120, 121, 122};
+constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  100, 101,
+                          102, 103, 104, 105, 106, 110, 120, 121, 122, 123, 130, 131, 132, 133,
+                          134};
 
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
@@ -77,8 +79,10 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
             (Items{{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"}, {-1, ""},
                    {103, "Mark as code"}, {104, "Mark as byte"}, {105, "Mark as word"},
                    {-1, ""}, {106, "Clear marks"}, {-1, ""}, {120, "Trace code"},
-                   {121, "Entry point"}, {122, "Call arguments..."}, {-1, ""},
-                   {110, "Export source..."}}));
+                   {121, "Entry point"}, {122, "Call arguments..."}, {123, "Label..."},
+                   {-1, ""}, {130, "Save project..."}, {131, "Open project..."},
+                   {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
+                   {134, "Export symbols..."}, {-1, ""}, {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }
@@ -101,6 +105,22 @@ TEST_F(QtTest, FormatCheckMarksFollowTheCommands) {
   RunLoopThenQuit();
   EXPECT_EQ(FormatChecks(), (std::vector{false, false, true}));
   for (int id : {0, 3, 4, 5}) EXPECT_FALSE(MenuAction(id)->isChecked()) << id;
+}
+
+// A check item of its own, off at start, that the command turns on and off.
+TEST_F(QtTest, KeepCommentsItemShowsWhetherCommentsAreKept) {
+  QAction* keep = MenuAction(132);
+  EXPECT_FALSE(keep->isChecked());
+  keep->trigger();
+  EXPECT_FALSE(keep->isChecked());
+  RunLoopThenQuit();
+  EXPECT_TRUE(keep->isChecked());
+  EXPECT_TRUE(KeepComments);
+  keep->trigger();
+  RunLoopThenQuit();
+  EXPECT_FALSE(keep->isChecked());
+  EXPECT_FALSE(KeepComments);
+  EXPECT_EQ(FormatChecks(), (std::vector{false, false, true}));
 }
 
 TEST_F(QtTest, PopupOnRightReleaseOnlyWhileALineIsSelected) {

@@ -12,13 +12,16 @@ namespace {
 using Items = std::vector<std::pair<int, std::string>>;
 using Checks = std::map<int, bool>;
 
-const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}};
+const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}, {132, false}};
 
 const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"},
                           {-1, ""}, {103, "Mark as code"}, {104, "Mark as byte"},
                           {105, "Mark as word"}, {-1, ""}, {106, "Clear marks"},
                           {-1, ""}, {120, "Trace code"}, {121, "Entry point"},
-                          {122, "Call arguments..."}, {-1, ""}, {110, "Export source..."}};
+                          {122, "Call arguments..."}, {123, "Label..."}, {-1, ""},
+                          {130, "Save project..."}, {131, "Open project..."},
+                          {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
+                          {134, "Export symbols..."}, {-1, ""}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
@@ -102,7 +105,7 @@ TEST_F(ShellTest, FormatItemsMoveTheCheckMark) {
     RunScript();
     EXPECT_EQ(ListingFormat, test.format);
     const int checked = test.chosen.back();  // the item of the layout now in use
-    const Checks expected = {{6, checked == 6}, {7, checked == 7}, {8, checked == 8}};
+    const Checks expected = {{6, checked == 6}, {7, checked == 7}, {8, checked == 8}, {132, false}};
     EXPECT_EQ(Headless().checks, expected) << "after choosing " << test.chosen.back();
   }
 }
@@ -122,6 +125,30 @@ TEST_F(ShellTest, NewFormatShowsOnlyInTheNextDisassembly) {
   RunScript();
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 LD BC,$1234"});
   EXPECT_EQ(ListingSelected(), 0);
+}
+
+// "Keep comments when disassembling" shows its state by its check mark; a project opened
+// brings its layout, and the layout items show it.
+TEST_F(ShellTest, KeepCommentsCheckAndTheLayoutOfAnOpenedProject) {
+  ScriptOpen(WriteFile("ld.bin", "\x01\x34\x12"));
+  ScriptMenu(6);
+  ScriptMenu(3);
+  ScriptMenu(132);
+  ScriptMenu(130);
+  ScriptAnswer((folder / "ld").string());
+  RunScript();
+  EXPECT_TRUE(Headless().checks[132]);
+  EXPECT_TRUE(Headless().messages.empty());
+
+  ResetHeadless();
+  ScriptMenu(131);
+  ScriptAnswer((folder / "ld.qvp").string());
+  ScriptMenu(132);
+  ScriptMenu(132);
+  RunScript();
+  EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 LD BC,$1234"});
+  const Checks expected = {{6, true}, {7, false}, {8, false}, {132, false}};
+  EXPECT_EQ(Headless().checks, expected);
 }
 
 TEST_F(ShellTest, DisassembleBeforeAnyLoadKeepsTheListing) {

@@ -170,4 +170,51 @@ TEST_F(AnnotationsTest, RebuildLosesCommentsAndKeepsMarksSetOnEditedLines) {
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 DEFB $41;A", "0002 NOP"}));
 }
 
+using Lines = std::vector<std::string>;
+
+// With comments kept, each goes back on the line of its address; one whose address no longer
+// starts a line shows on the line before it, and is back in its place once its address starts
+// a line again.
+TEST_F(AnnotationsTest, KeptCommentsFollowTheirAddressesThroughDisassemble) {
+  DropBytes(0x8000, "\xAF\x3E\x05\xC9");  // XOR A / LD A,$05 / RET
+  ToggleKeepComments();
+  ListingSelect(1);
+  ScriptAnswer("five");
+  EditComment();
+  ListingSelect(2);
+  ScriptAnswer("done");
+  EditComment();
+  ListingSelect(0);
+  MarkSelectedLine(MarkWord);
+  RebuildListing();
+  EXPECT_EQ(ListingLines(),
+            (Lines{"8000 DEFW $3EAF;moved from $8001: five", "8002 DEC B", "8003 RET;done"}));
+
+  ListingSelect(0);
+  MarkSelectedLine(MarkCode);
+  RebuildListing();
+  EXPECT_EQ(ListingLines(), (Lines{"8000 XOR  A", "8001 LD A,$05;five", "8003 RET;done"}));
+
+  ToggleKeepComments();
+  RebuildListing();
+  EXPECT_EQ(ListingLines(), (Lines{"8000 XOR  A", "8001 LD A,$05", "8003 RET"}));
+  EXPECT_TRUE(Comments.empty());
+}
+
+// The user's comment is kept over the note of a trace that loses the flow there.
+TEST_F(AnnotationsTest, KeptCommentStaysWhereTheTraceLosesTheFlow) {
+  DropBytes(0x8000, "\xE9");  // JP (HL)
+  ListingSelect(0);
+  ScriptAnswer("dispatch");
+  EditComment();
+  ToggleKeepComments();
+  TraceListing();
+  EXPECT_EQ(ListingLines(), (Lines{"8000 JP (HL);dispatch"}));
+
+  ToggleKeepComments();
+  TraceListing();
+  EXPECT_EQ(ListingLines(),
+            (Lines{"8000 JP (HL);flow lost: jump to an address computed at run time"}));
+}
+
 }  // namespace

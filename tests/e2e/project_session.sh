@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# A project kept across two runs of the desktop program, driven from outside. The first run
+# opens a file, lists it, marks a word, comments a line, names an address, saves the listing,
+# exports it and saves a project. The second run opens the project, saves the listing and
+# exports again: both must be byte for byte those of the first run, and those the batch tool
+# makes of the project.
+# Usage: project_session.sh PROGRAM BATCH_TOOL SCREENSHOT
+set -euo pipefail
+program=$1
+batch_tool=$2
+screenshot=$3
+source "$(dirname "$0")/x_session.sh"
+
+run_program() {
+  start_program "$program"
+  window=$(wait_for_window "$main_title")
+  xdotool windowfocus --sync "$window"
+}
+
+quit_program() {
+  press ctrl+q
+  wait_for_program_end
+  [ "$exit_status" = 0 ] || fail "exit status $exit_status after Ctrl+Q"
+}
+
+# The listing and the exported source, under names that end in the run's number.
+save_listing_and_source() {
+  ask ctrl+s "Please choose file to save" "listing$1"
+  ask ctrl+e "Please choose file to export" "source$1"
+}
+
+start_x_server
+# $0000 LD HL,$000A  $0003 SLL (HL)  $0005 NEG (ED 4C)  $0007 JP $0000  $000A 48 69  $000C NOP
+printf '\x21\x0A\x00\xCB\x36\xED\x4C\xC3\x00\x00\x48\x69\x00' >"$session_dir/rom"
+
+run_program
+ask ctrl+o "Please choose file to load" "rom"
+press F5
+ask ctrl+g "Go to address" '$A'
+press w
+press F5
+ask ctrl+g "Go to address" '$7'
+ask ctrl+semicolon "Comment" "again"
+ask ctrl+g "Go to address" '$0'
+ask l "Label" "START"
+save_listing_and_source 1
+ask ctrl+shift+s "Please choose project file to save" "session"
+quit_program
+[ -f "$session_dir/session.qvp" ] || fail "no session.qvp; the folder holds: $(ls "$session_dir")"
+
+run_program
+ask ctrl+shift+o "Please choose project to open" "session.qvp"
+within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
+sleep 0.3
+import -window root "$screenshot"
+save_listing_and_source 2
+quit_program
+
+for name in listing1.asm listing2.asm source1.asm source2.asm; do
+  [ -f "$session_dir/$name" ] || fail "no $name; the folder holds: $(ls "$session_dir")"
+done
+grep -q 'JP \$0000.*;again'$'\r'"\$" "$session_dir/listing1.asm" ||
+  fail "no comment on the jump in the listing: $(cat "$session_dir/listing1.asm")"
+grep -q 'DEFW \$6948' "$session_dir/listing1.asm" || fail "no word at \$000A in the listing"
+grep -q "^START:"$'\r'"\$" "$session_dir/source1.asm" || fail "no label START in the source"
+grep -q "JP START  *; again"$'\r'"\$" "$session_dir/source1.asm" ||
+  fail "the jump neither goes to START nor carries the comment in the source"
+cmp "$session_dir/listing1.asm" "$session_dir/listing2.asm" ||
+  fail "the reopened project lists otherwise: $(diff "$session_dir/listing1.asm" "$session_dir/listing2.asm")"
+cmp "$session_dir/source1.asm" "$session_dir/source2.asm" ||
+  fail "the reopened project exports otherwise: $(diff "$session_dir/source1.asm" "$session_dir/source2.asm")"
+(cd "$session_dir" && "$batch_tool" --project session.qvp >cli.asm) ||
+  fail "the batch tool refused the project"
+cmp "$session_dir/listing2.asm" "$session_dir/cli.asm" ||
+  fail "the batch tool lists the project otherwise: $(diff "$session_dir/listing2.asm" "$session_dir/cli.asm")"
+(cd "$session_dir" && "$batch_tool" --project session.qvp --export pasmo >cli-source.asm) ||
+  fail "the batch tool refused to export the project"
+cmp "$session_dir/source2.asm" "$session_dir/cli-source.asm" ||
+  fail "the batch tool exports the project otherwise: $(diff "$session_dir/source2.asm" "$session_dir/cli-source.asm")"
+echo "passed; screenshot in $screenshot"

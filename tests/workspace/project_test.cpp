@@ -1,0 +1,239 @@
+// "Save project..." and "Open project...": a session that traced, marked, commented and named
+// a ROM assembled by pasmo, saved and opened again in a fresh session, with real files.
+#include "tests/common/assembled_program.h"
+#include "workspace/project_file.h"
+#include "workspace_fixture.h"
+
+namespace {
+
+// Everything a project may change in a session, to tell that a refused open changed nothing.
+struct SessionState {
+  std::vector<std::string> listing;
+  int32_t start;
+  LineFormat format;
+  MarkMap marks;
+  AddressSet userMarked;
+  AddressSet texts;
+  std::vector<uint16_t> entries;
+  std::vector<CallArguments> rules;
+  SymbolTable labels;
+  CommentMap comments;
+  std::string imagePath;
+  std::string projectPath;
+  bool operator==(const SessionState&) const = default;
+};
+
+SessionState CurrentState() {
+  return {ListingLines(), StartAddress, ListingFormat, Image.marks, UserMarked, TracedTexts,
+          EntryPoints,    ArgumentRules, Labels,       Comments,    ImagePath,  ProjectPath};
+}
+
+class ProjectTest : public WorkspaceTest {
+ protected:
+  void SetUp() override {
+    WorkspaceTest::SetUp();
+    fs::create_directory(folder / "roms");
+    fs::create_directory(folder / "projects");
+    fs::copy_file(fs::path(QUORVANE_TEST_PROGRAMS) / "rom.asm", folder / "roms" / "rom.asm");
+    rom = AssembleFile(folder / "roms" / "rom.asm", folder / "roms");
+    ASSERT_TRUE(rom.assembled) << rom.messages;
+  }
+
+  fs::path Rom() const { return folder / "roms" / "rom.bin"; }
+  fs::path Projects() const { return folder / "projects"; }
+
+  static void Select(uint16_t address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", address);
+    for (int index = 0; index < ListingCount(); ++index) {
+      if (ListingLine(index).starts_with(text)) return ListingSelect(index);
+    }
+    FAIL() << "no line starts at " << text;
+  }
+
+  static void Answer(void (*command)(), const std::string& answer) {
+    ScriptAnswer(answer);
+    command();
+  }
+
+  // A session that uses every kind of statement a project holds, keeping comments so that
+  // they survive listing the ROM again in each layout. The comment on the JP at $0002 moves
+  // once the XOR A before it is marked as a word, which swallows the JP's first byte.
+  void TeachTheSession() {
+    LoadImage(Rom().string());
+    Answer(EnterArgumentRule, "8:byte");
+    Answer(EnterArgumentRule, "$18:string");
+    ToggleKeepComments();
+    TraceListing();
+    Select(rom.Label("vectors") + 3);
+    AddEntryPoint();
+    TraceListing();
+    Select(rom.Label("start"));
+    Answer(EditComment, "cold start");
+    Answer(EnterLabel, "COLD");
+    Select(0x0002);
+    Answer(EditComment, "to the cold start");
+    Select(0x0001);
+    MarkSelectedLine(MarkWord);
+    RebuildListing();
+  }
+
+  static std::string ExportedSource(const fs::path& path) {
+    Answer(ExportSourceFile, path.string());
+    return ReadBytes(path.string() + ".asm");
+  }
+
+  void StartAfresh() {
+    ResetHeadless();
+    ResetSettings(folder.string());
+  }
+
+  AssembledProgram rom;
+};
+
+TEST_F(ProjectTest, ReopenedProjectListsAndExportsAsTheSessionDid) {
+  struct Saved {
+    std::string name;
+    std::vector<std::string> listing;
+    std::string exported;
+    SessionState state;
+  };
+  TeachTheSession();
+  std::vector<Saved> saved;
+  for (const LineFormat format : {FormatNoBytes, FormatBytesAsComments, FormatBytesAfterAddress}) {
+    const std::string name = "rom" + std::to_string(format);
+    ListingFormat = format;
+    RebuildListing();
+    Answer(SaveProjectFile, (Projects() / name).string());
+    saved.push_back({name, ListingLines(), ExportedSource(folder / (name + "-before")),
+                     CurrentState()});
+  }
+  ASSERT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+  const std::vector<std::string>& listing = saved.back().listing;
+  ASSERT_TRUE(std::any_of(listing.begin(), listing.end(), [](const std::string& line) {
+    return line.ends_with(";moved from $0002: to the cold start");
+  }));
+
+  for (const Saved& project : saved) {
+    StartAfresh();
+    Answer(OpenProjectFile, (Projects() / (project.name + ".qvp")).string());
+    EXPECT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+    EXPECT_EQ(ListingLines(), project.listing) << project.name;
+    EXPECT_EQ(ExportedSource(folder / (project.name + "-after")), project.exported)
+        << project.name;
+    EXPECT_TRUE(CurrentState() == project.state) << project.name;
+  }
+  // The image is named from the project's folder, so that both can move together.
+  EXPECT_NE(ReadBytes(Projects() / "rom0.qvp").find("\nimage \"../roms/rom.bin\"\n"),
+            std::string::npos);
+}
+
+TEST_F(ProjectTest, SaveRequesterAndWhatItRefuses) {
+  SaveProjectFile();
+  EXPECT_EQ(Headless().messages, (Messages{{"Save project", "Nothing to save!"}}));
+  EXPECT_TRUE(Headless().boxes.empty());
+
+  LoadImage(Rom().string());
+  const fs::path missingFolder = folder / "missing" / "rom";
+  Answer(SaveProjectFile, missingFolder.string());
+  ASSERT_EQ(Headless().boxes.size(), 1u);
+  EXPECT_EQ(Headless().boxes[0].title, "Please choose project file to save");
+  EXPECT_EQ(Headless().boxes[0].patterns, "Quorvane project (*.qvp)|*.qvp");
+  EXPECT_EQ(Headless().messages.back(),
+            (std::pair<std::string, std::string>{"Save project",
+                                                 "Create error:" + missingFolder.string() + ".qvp"}));
+  EXPECT_EQ(ProjectPath, "");
+
+  // Once saved, the requester offers the project again.
+  Answer(SaveProjectFile, (Projects() / "rom.qvp").string());
+  Answer(SaveProjectFile, "");
+  EXPECT_EQ(Headless().boxes.back().defaultPath, (Projects() / "rom.qvp").string());
+  EXPECT_EQ(ProjectPath, (Projects() / "rom.qvp").string());
+}
+
+// The user is told which of size and digest differ, and a No leaves the session untouched.
+TEST_F(ProjectTest, ImageThatDiffersFromTheProjectIsOpenedOnlyWhenTheUserSaysSo) {
+  const std::string original = ReadBytes(Rom());
+  std::string changed = original;
+  changed[0x20] ^= 1;
+  struct Case {
+    std::string bytes;
+    std::string question;
+  };
+  const Case cases[] = {
+      {original + "\xFF", " is " + std::to_string(original.size() + 1) + " bytes, the project says " +
+                              std::to_string(original.size()) + ". Open it all the same?"},
+      {changed, " has changed: its SHA-256 differs from the project's. Open it all the same?"},
+  };
+  for (const Case& test : cases) {
+    StartAfresh();
+    WriteBytes(Rom(), original);
+    LoadImage(Rom().string());
+    Answer(SaveProjectFile, (Projects() / "rom").string());
+    WriteBytes(Rom(), test.bytes);
+    StartAfresh();
+    DropImage(File("other.bin", "\x3E\x05\xC9").string());
+    const SessionState before = CurrentState();
+
+    ScriptAnswer((Projects() / "rom.qvp").string());
+    ScriptYesNo(false);
+    OpenProjectFile();
+    ASSERT_EQ(Headless().boxes.size(), 2u);
+    EXPECT_EQ(Headless().boxes[1].kind, "question");
+    EXPECT_EQ(Headless().boxes[1].title, "Open project");
+    EXPECT_EQ(Headless().boxes[1].prompt, "The image " + Rom().string() + test.question);
+    EXPECT_TRUE(CurrentState() == before);
+
+    ScriptAnswer((Projects() / "rom.qvp").string());
+    ScriptYesNo(true);
+    OpenProjectFile();
+    EXPECT_EQ(ImagePath, Rom().string());
+    EXPECT_EQ(LoadResult, static_cast<int32_t>(test.bytes.size()));
+    EXPECT_EQ(ProjectPath, (Projects() / "rom.qvp").string());
+    EXPECT_TRUE(Headless().messages.empty());
+  }
+}
+
+// One message naming the file and the line, and nothing of the session changed.
+TEST_F(ProjectTest, ProjectThatCannotBeReadChangesNothing) {
+  DropImage(Rom().string());
+  Answer(SaveProjectFile, (Projects() / "good").string());
+  const std::string good = ReadBytes(Projects() / "good.qvp");
+  const std::size_t afterStart = good.find('\n', good.find("\nstart ") + 1) + 1;
+  const std::size_t startLine = std::count(good.begin(), good.begin() + afterStart, '\n');
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string message;  // after the path
+  };
+  const Case cases[] = {
+      {"unknown", good.substr(0, afterStart) + "colour blue\n" + good.substr(afterStart),
+       ": line " + std::to_string(startLine + 1) + ": "},
+      {"range", good.substr(0, afterStart) + "mark byte $FFF0-$10000\n" + good.substr(afterStart),
+       ": line " + std::to_string(startLine + 1) + ": "},
+      {"binary", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10), ": line 1: "},
+  };
+  Select(rom.Label("start"));
+  Answer(EditComment, "kept");
+  for (const Case& test : cases) {
+    const SessionState before = CurrentState();
+    const fs::path path = File(test.name + ".qvp", test.text);
+    Headless().messages.clear();
+    Answer(OpenProjectFile, path.string());
+    ASSERT_EQ(Headless().messages.size(), 1u) << test.name;
+    EXPECT_EQ(Headless().messages[0].first, "Open project");
+    EXPECT_TRUE(Headless().messages[0].second.starts_with(path.string() + test.message))
+        << Headless().messages[0].second;
+    EXPECT_TRUE(CurrentState() == before) << test.name;
+  }
+
+  Headless().messages.clear();
+  Answer(OpenProjectFile, (folder / "none.qvp").string());
+  fs::remove(Rom());
+  Answer(OpenProjectFile, (Projects() / "good.qvp").string());
+  EXPECT_EQ(Headless().messages,
+            (Messages{{"Open project", "Open error:" + (folder / "none.qvp").string()},
+                      {"Open project", "Open error:" + Rom().string()}}));
+}
+
+}  // namespace

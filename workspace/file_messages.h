@@ -1,0 +1,17 @@
+// Reading and writing the files the user chose, telling the user in a message box, under the
+// command's title, when it could not be done.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+// True when the file was written; otherwise says why not: "Create error:", "Write protected:"
+// or "Write error:" and the path.
+bool ReportWrite(std::string_view title, WriteOutcome outcome, const std::string& path);
+
+// The whole of a text file (a project, a symbol file); nothing once "Open error:" or
+// "File too big:" and the path have been shown.
+std::optional<std::string> ReadTextFile(std::string_view title, const std::string& path);
