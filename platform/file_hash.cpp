@@ -1,4 +1,4 @@
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include <cstdio>
 #include <memory>
@@ -10,7 +10,6 @@
 
 namespace {
 
-using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 using OpenFile = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
 std::string HexDigits(const unsigned char* bytes, unsigned count) {
@@ -26,14 +25,15 @@ std::string HexDigits(const unsigned char* bytes, unsigned count) {
 
 std::string FileSha256(std::string_view path) {
   const OpenFile file(std::fopen(std::string(path).c_str(), "rb"), &std::fclose);
-  const DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!file || !context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return "";
-  std::vector<unsigned char> buffer(1 << 16);
+  if (!file) return "";
+  sha256_ctx context;
+  sha256_init(&context);
+  std::vector<uint8_t> buffer(1 << 16);
   while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), file.get())) {
-    if (EVP_DigestUpdate(context.get(), buffer.data(), count) != 1) return "";
+    sha256_update(&context, count, buffer.data());
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  if (std::ferror(file.get()) || EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return "";
-  return HexDigits(digest, length);
+  if (std::ferror(file.get())) return "";
+  uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
+  return HexDigits(digest, SHA256_DIGEST_SIZE);
 }

@@ -1,7 +1,7 @@
 // Whole listings of seeded random images with marks, in all three layouts, compared with
 // digests recorded from the program's earlier engine: a change to any byte of any line shows.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include <algorithm>
 #include <array>
@@ -33,13 +33,15 @@ class SavedTextSink final : public LineSink {
 };
 
 std::string Sha256Hex(const std::string& text) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
+  std::array<uint8_t, SHA256_DIGEST_SIZE> digest{};
+  sha256_digest(&context, digest.size(), digest.data());
   std::string hex;
-  for (unsigned int index = 0; index < length; ++index) {
-    hex += "0123456789abcdef"[digest[index] >> 4];
-    hex += "0123456789abcdef"[digest[index] & 15];
+  for (const uint8_t byte : digest) {
+    hex += "0123456789abcdef"[byte >> 4];
+    hex += "0123456789abcdef"[byte & 15];
   }
   return hex;
 }
