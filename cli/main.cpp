@@ -205,11 +205,14 @@ bool StreamListing(const Listed& listed, std::function<bool(std::string_view)> w
   StreamLineSink sink(std::move(write));
   if (listed.end > listed.start) {
     const CommentMap& comments = *listed.options.comments;
-    CommentingLineSink commenting(comments, sink);
-    LineSink& target = comments.empty() ? static_cast<LineSink&>(sink) : commenting;
-    DisassembleRange(listed.image, listed.format, listed.start, listed.end, target,
-                     [] { return false; });
-    commenting.Finish();
+    const auto neverCancelled = [] { return false; };
+    if (comments.empty()) {
+      ListRange(listed.image, listed.format, listed.start, listed.end, sink, neverCancelled);
+    } else {
+      CommentingLineSink commenting(comments, sink);
+      ListRange(listed.image, listed.format, listed.start, listed.end, commenting, neverCancelled);
+      commenting.Finish();
+    }
   }
   return sink.Finish();
 }

@@ -46,3 +46,35 @@ class LineSink {
 // run asks cancelled and ends when it answers true. Returns the address behind the last item.
 uint16_t DisassembleRange(const MemoryImage& image, LineFormat format, int32_t start, int32_t end,
                           LineSink& sink, const std::function<bool()>& cancelled);
+
+namespace range_driver_detail {
+
+template <LineFormat Format, class Sink, class Cancelled>
+uint16_t ListRangeIn(const MemoryImage& image, int32_t start, int32_t end, Sink& sink,
+                     Cancelled& cancelled) {
+  return ForEachItem(image, start, end, [&](const Item& item) {
+    char* line = sink.LineSpace(LineRoom(item));
+    sink.AddLine(static_cast<std::size_t>(WriteListingLine(line, item, Format, image) - line));
+    return !cancelled();
+  });
+}
+
+}  // namespace range_driver_detail
+
+// DisassembleRange for a caller that knows its sink's class and its cancel check: the calls
+// for each line are then made directly, and the layout is chosen once for the whole run, which
+// the batch tool's speed depends on.
+template <class Sink, class Cancelled>
+uint16_t ListRange(const MemoryImage& image, LineFormat format, int32_t start, int32_t end,
+                   Sink& sink, Cancelled cancelled) {
+  using namespace range_driver_detail;
+  switch (format) {
+    case FormatBytesAsComments:
+      return ListRangeIn<FormatBytesAsComments>(image, start, end, sink, cancelled);
+    case FormatBytesAfterAddress:
+      return ListRangeIn<FormatBytesAfterAddress>(image, start, end, sink, cancelled);
+    case FormatNoBytes: break;
+  }
+  // Any other value lists as WriteListingLine lays it out: without bytes.
+  return ListRangeIn<FormatNoBytes>(image, start, end, sink, cancelled);
+}

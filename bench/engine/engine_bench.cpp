@@ -41,7 +41,7 @@ void ListWholeImage(benchmark::State& state) {
   ReusedBufferSink sink;
   for (auto _ : state) {
     sink.lines = 0;
-    DisassembleRange(image, format, 0, RangeThroughTopOfMemory, sink, [] { return false; });
+    ListRange(image, format, 0, RangeThroughTopOfMemory, sink, [] { return false; });
     benchmark::DoNotOptimize(sink.lines);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
