@@ -381,16 +381,31 @@ std::string ReadWholeFile(const fs::path& path) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-TEST_F(ExportRoundTrip, OwnProgramThroughTheBatchTool) {
+// The monitor program as pasmo assembles it into folder, with the symbol file pasmo writes.
+struct AssembledMonitor {
+  fs::path binary;
+  fs::path symbolFile;
+  std::string bytes;  // empty when pasmo failed
+  std::map<std::string, uint16_t> symbols;
+};
+
+AssembledMonitor AssembleMonitor(const fs::path& folder) {
   const fs::path program = fs::path(QUORVANE_TESTS) / "export" / "monitor.asm";
-  const fs::path symbolFile = folder_ / "monitor.sym";
-  const fs::path binary = folder_ / "monitor.bin";
-  ASSERT_EQ(std::system(("pasmo " + Quoted(program) + " " + Quoted(binary) + " " +
-                         Quoted(symbolFile) + " >/dev/null")
-                            .c_str()),
-            0);
-  const std::string original = ReadWholeFile(binary);
-  const std::map<std::string, uint16_t> symbols = ReadSymbols(symbolFile);
+  AssembledMonitor monitor{folder / "monitor.bin", folder / "monitor.sym", "", {}};
+  const std::string command = "pasmo " + Quoted(program) + " " + Quoted(monitor.binary) + " " +
+                              Quoted(monitor.symbolFile) + " >/dev/null";
+  if (std::system(command.c_str()) != 0) return monitor;
+  monitor.bytes = ReadWholeFile(monitor.binary);
+  monitor.symbols = ReadSymbols(monitor.symbolFile);
+  return monitor;
+}
+
+TEST_F(ExportRoundTrip, OwnProgramThroughTheBatchTool) {
+  const AssembledMonitor monitor = AssembleMonitor(folder_);
+  ASSERT_FALSE(monitor.bytes.empty());
+  const fs::path& binary = monitor.binary;
+  const std::string& original = monitor.bytes;
+  const std::map<std::string, uint16_t>& symbols = monitor.symbols;
   const std::vector<std::string> marks = MarkOptions(symbols);
   ASSERT_EQ(marks.size(), 2u * 5);
 
@@ -430,15 +445,12 @@ TEST_F(ExportRoundTrip, OwnProgramThroughTheBatchTool) {
 // and the source still assembles to the program with both assemblers. --symbols-out gives
 // back every name at its address.
 TEST_F(ExportRoundTrip, OwnProgramNamedByItsSymbolFile) {
-  const fs::path program = fs::path(QUORVANE_TESTS) / "export" / "monitor.asm";
-  const fs::path symbolFile = folder_ / "monitor.sym";
-  const fs::path binary = folder_ / "monitor.bin";
-  ASSERT_EQ(std::system(("pasmo " + Quoted(program) + " " + Quoted(binary) + " " +
-                         Quoted(symbolFile) + " >/dev/null")
-                            .c_str()),
-            0);
-  const std::string original = ReadWholeFile(binary);
-  const std::map<std::string, uint16_t> symbols = ReadSymbols(symbolFile);
+  const AssembledMonitor monitor = AssembleMonitor(folder_);
+  ASSERT_FALSE(monitor.bytes.empty());
+  const fs::path& binary = monitor.binary;
+  const fs::path& symbolFile = monitor.symbolFile;
+  const std::string& original = monitor.bytes;
+  const std::map<std::string, uint16_t>& symbols = monitor.symbols;
   for (const std::string& assembler : AssemblerNames()) {
     SCOPED_TRACE(assembler);
     const fs::path source = folder_ / ("monitor-named." + assembler);
