@@ -46,7 +46,6 @@ void Decoder::DecodeInstruction(uint8_t opcode, Item& item) {
     item.opcode = FetchByte();
     item.entry = &(*pages_.cb[state_.IndexMode])[item.opcode];
   } else if (opcode == 0xED) {
-    state_.IndexMode = IndexNone;  // the prefix does not reach into the ED page
     item.page = Page::ED;
     item.opcode = FetchByte();
     item.entry = &(*pages_.ed)[item.opcode];

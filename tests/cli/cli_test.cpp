@@ -100,10 +100,24 @@ int WaitWithLimit(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// No listing comes near this size. A run that goes round memory for ever, streaming, reaches
-// it in moments and the system stops it (SIGXFSZ), so it neither fills the disk nor waits for
-// RunLimit.
-constexpr rlim_t OutputLimit = rlim_t{64} << 20;
+// No listing here comes near this size (a whole 64 KiB image lists in under 4 MiB). A run
+// that goes round memory for ever, streaming, reaches it in moments and the system stops it
+// (SIGXFSZ), so it neither fills the disk nor waits for RunLimit.
+constexpr rlim_t OutputLimit = rlim_t{16} << 20;
+
+// What is kept of the output of a run that did not end by itself: enough to see what it was
+// doing, and small enough that comparing it with the expected listing fails at once instead
+// of printing and diffing megabytes.
+constexpr std::size_t RunawayOutputKept = 4096;
+
+std::string ReadOutput(const fs::path& path, bool endedByItself) {
+  std::string text = ReadWholeFile(path);
+  if (!endedByItself && text.size() > RunawayOutputKept) {
+    text.resize(RunawayOutputKept);
+    text += "\n[cut: the run did not end by itself]";
+  }
+  return text;
+}
 
 // The program inherits the limit; this process gets its own back at once.
 int SpawnWithOutputLimit(pid_t& child, std::vector<char*>& argv,
@@ -182,8 +196,8 @@ class CliTest : public ::testing::Test {
     const int spawned = SpawnWithOutputLimit(child, argv, actions);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0) << argv[0];
-    Outcome outcome{spawned == 0 ? WaitWithLimit(child) : -1, ReadWholeFile(outPath),
-                    ReadWholeFile(errPath)};
+    const int status = spawned == 0 ? WaitWithLimit(child) : -1;
+    Outcome outcome{status, ReadOutput(outPath, status != -1), ReadOutput(errPath, status != -1)};
     fs::remove(outPath);
     fs::remove(errPath);
     return outcome;

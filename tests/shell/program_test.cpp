@@ -184,6 +184,9 @@ TEST_F(ShellTest, DisassembleListsWhatTheLastLoadStored) {
       {"0", 16, "16", 0, "", ""},
       {"0", 16, "65536", 0, "", ""},
       {"65536", 16, "65536", 0, "", ""},   // nothing stored: the range ends where it starts
+      // A start of 65536 with the range's end above it lists nothing: read in 16 bits it
+      // would be $0000 and list all of memory.
+      {"65551", 16, "65536", 0, "", ""},
       // Past memory neither the start nor the end counts in 16 bits: that would list bytes
       // that no load put there.
       {"65551", 16, "65544", 0, "", ""},
