@@ -12,19 +12,9 @@ source "$(dirname "$0")/x_session.sh"
 export_title="Please choose file to export"
 
 start_x_server
-# $0000 LD HL,$000A  $0003 SLL (HL)  $0005 NEG (ED 4C)  $0007 JP $0000  $000A 48 69  $000C NOP
-printf '\x21\x0A\x00\xCB\x36\xED\x4C\xC3\x00\x00\x48\x69\x00' >"$session_dir/rom"
-start_program "$program"
-window=$(wait_for_window "$main_title")
-xdotool windowfocus --sync "$window"
-
-ask ctrl+o "Please choose file to load" "rom"
-press F5
-ask ctrl+g "Go to address" '$A'
-press w
-press F5
-ask ctrl+g "Go to address" '$7'
-ask ctrl+semicolon "Comment" "again"
+write_little_rom
+start_and_focus "$program"
+open_mark_and_comment_little_rom
 
 # Through the menu: from its first item the Up key goes round to the last, "Export source...".
 press alt+t

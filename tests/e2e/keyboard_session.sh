@@ -14,9 +14,7 @@ source "$(dirname "$0")/x_session.sh"
 start_x_server
 # $0000 LD HL,$8000  $0003 LD A,$41  $0005 LD (HL),A  $0006 INC HL  $0007 JP $0003  $000A 48 69
 printf '\x21\x00\x80\x3E\x41\x77\x23\xC3\x03\x00\x48\x69' >"$session_dir/rom"
-start_program "$program"
-window=$(wait_for_window "$main_title")
-xdotool windowfocus --sync "$window"
+start_and_focus "$program"
 
 ask ctrl+o "Please choose file to load" "rom"
 press F5

@@ -11,12 +11,6 @@ batch_tool=$2
 screenshot=$3
 source "$(dirname "$0")/x_session.sh"
 
-run_program() {
-  start_program "$program"
-  window=$(wait_for_window "$main_title")
-  xdotool windowfocus --sync "$window"
-}
-
 quit_program() {
   press ctrl+q
   wait_for_program_end
@@ -30,17 +24,10 @@ save_listing_and_source() {
 }
 
 start_x_server
-# $0000 LD HL,$000A  $0003 SLL (HL)  $0005 NEG (ED 4C)  $0007 JP $0000  $000A 48 69  $000C NOP
-printf '\x21\x0A\x00\xCB\x36\xED\x4C\xC3\x00\x00\x48\x69\x00' >"$session_dir/rom"
+write_little_rom
 
-run_program
-ask ctrl+o "Please choose file to load" "rom"
-press F5
-ask ctrl+g "Go to address" '$A'
-press w
-press F5
-ask ctrl+g "Go to address" '$7'
-ask ctrl+semicolon "Comment" "again"
+start_and_focus "$program"
+open_mark_and_comment_little_rom
 ask ctrl+g "Go to address" '$0'
 ask l "Label" "START"
 save_listing_and_source 1
@@ -48,7 +35,7 @@ ask ctrl+shift+s "Please choose project file to save" "session"
 quit_program
 [ -f "$session_dir/session.qvp" ] || fail "no session.qvp; the folder holds: $(ls "$session_dir")"
 
-run_program
+start_and_focus "$program"
 ask ctrl+shift+o "Please choose project to open" "session.qvp"
 within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
 sleep 0.3

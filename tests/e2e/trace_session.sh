@@ -14,9 +14,7 @@ source "$(dirname "$0")/x_session.sh"
 
 "$pasmo" --bin "$rom_source" "$session_dir/rom" >/dev/null || fail "pasmo could not assemble the ROM"
 start_x_server
-start_program "$program"
-window=$(wait_for_window "$main_title")
-xdotool windowfocus --sync "$window"
+start_and_focus "$program"
 
 press ctrl+o
 answer "Please choose file to load" "rom"

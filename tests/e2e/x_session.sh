@@ -155,3 +155,32 @@ choose_from_menu() {
   xdotool key Return
   within_10s no_menu_window || fail_with_screen "the menu opened by $key did not close"
 }
+
+# ---- Sessions.
+
+# start_and_focus PROGRAM: starts it and gives its main window the focus, ready for keys.
+start_and_focus() {
+  local window
+  start_program "$1"
+  window=$(wait_for_window "$main_title")
+  xdotool windowfocus --sync "$window"
+}
+
+# The little image that the export and project sessions work on, with an undocumented SLL,
+# a NEG that no assembler writes as ED 4C, a jump and a text:
+# $0000 LD HL,$000A  $0003 SLL (HL)  $0005 NEG (ED 4C)  $0007 JP $0000  $000A 48 69  $000C NOP
+write_little_rom() {
+  printf '\x21\x0A\x00\xCB\x36\xED\x4C\xC3\x00\x00\x48\x69\x00' >"$session_dir/rom"
+}
+
+# Opens it and lists it, marks the text at $000A as a word by its key, lists again and
+# comments the JP at $0007.
+open_mark_and_comment_little_rom() {
+  ask ctrl+o "Please choose file to load" "rom"
+  press F5
+  ask ctrl+g "Go to address" '$A'
+  press w
+  press F5
+  ask ctrl+g "Go to address" '$7'
+  ask ctrl+semicolon "Comment" "again"
+}
