@@ -1,6 +1,7 @@
 // Opens a project whose comment is 10 MB long in the program's real window and prints the time
 // from the Open project command to the listing painted, and the time the list takes to paint
-// again with that comment's line on screen.
+// again with that comment's line on screen: wall time, and the process's CPU time, which other
+// work on a shared machine does not stretch.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,27 +51,35 @@ void ChooseInRequester(const fs::path& path) {
   });
 }
 
-double SecondsSince(const QElapsedTimer& clock) {
-  return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+struct Seconds {
+  double wall;
+  double cpu;
+  bool operator<(const Seconds& other) const { return wall < other.wall; }
+};
+
+template <typename Work>
+Seconds Time(Work work) {
+  QElapsedTimer clock;
+  clock.start();
+  const std::clock_t cpu = std::clock();
+  work();
+  return {static_cast<double>(clock.nsecsElapsed()) / 1e9,
+          static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC};
 }
 
 // The command, then what the event loop does before it waits again.
-double TimeOpening(const fs::path& project) {
+Seconds TimeOpening(const fs::path& project) {
   ChooseInRequester(project);
-  QElapsedTimer clock;
-  clock.start();
-  OpenProjectFile();
-  PushListingToView();
-  ListingView()->viewport()->repaint();
-  QApplication::processEvents();
-  return SecondsSince(clock);
+  return Time([] {
+    OpenProjectFile();
+    PushListingToView();
+    ListingView()->viewport()->repaint();
+    QApplication::processEvents();
+  });
 }
 
-double TimeRepaint() {
-  QElapsedTimer clock;
-  clock.start();
-  ListingView()->viewport()->repaint();
-  return SecondsSince(clock);
+Seconds TimeRepaint() {
+  return Time([] { ListingView()->viewport()->repaint(); });
 }
 
 }  // namespace
@@ -80,9 +90,9 @@ int main(int argc, char** argv) {
   const fs::path project = WriteProject(folder);
   for (int settle = 0; settle < 20; ++settle) QApplication::processEvents();
 
-  const double opening = TimeOpening(project);
+  const Seconds opening = TimeOpening(project);
   const std::size_t lineBytes = ListingCount() == 16 ? ListingLine(15).size() : 0;
-  std::vector<double> repaints;
+  std::vector<Seconds> repaints;
   for (int run = 0; run < Repaints; ++run) repaints.push_back(TimeRepaint());
   std::sort(repaints.begin(), repaints.end());
   fs::remove_all(folder);
@@ -92,9 +102,11 @@ int main(int argc, char** argv) {
   }
   std::printf("a %zu-byte comment on the last of 16 lines, platform %s\n", CommentBytes,
               qPrintable(QApplication::platformName()));
-  std::printf("Open project to listing painted: %.3f s\n", opening);
-  std::printf("list repainted: best %.3f s, median %.3f s, worst %.3f s (%d runs)\n",
-              repaints.front(), repaints[Repaints / 2], repaints.back(), Repaints);
+  std::printf("Open project to listing painted: %.3f s (CPU %.3f s)\n", opening.wall,
+              opening.cpu);
+  const Seconds& median = repaints[Repaints / 2];
+  std::printf("list repainted: best %.3f s, median %.3f s (CPU %.3f s), worst %.3f s (%d runs)\n",
+              repaints.front().wall, median.wall, median.cpu, repaints.back().wall, Repaints);
   LeaveProgram();
   return 0;
 }
