@@ -205,10 +205,10 @@ QString ShownLine(int row) {
 }
 
 // A comment of 200,000 "ä" after a line break, opened from a project: the list shows the line
-// cut before 4000 bytes at the start of a character, with an ellipsis, and the break as its
-// escape; Save writes the whole comment.
+// cut before 4000 bytes at the start of a character (byte 4000 is the second of an "ä"), with
+// an ellipsis, and the break as its escape; Save writes the whole comment.
 TEST_F(RequesterTest, HugeCommentIsShownCutAndSavedWhole) {
-  std::string comment = "first\\nsecond";
+  std::string comment = "first\\nsecond:";
   for (int count = 0; count < 200000; ++count) comment += "\xC3\xA4";
   std::ofstream(folder / "nops.bin", std::ios::binary) << std::string(16, '\0');
   std::ofstream(folder / "huge.qvp", std::ios::binary)
@@ -228,7 +228,7 @@ TEST_F(RequesterTest, HugeCommentIsShownCutAndSavedWhole) {
   ListingView()->viewport()->repaint();
   ASSERT_EQ(ListingCount(), 16);
   const std::string line(ListingLine(15));
-  EXPECT_EQ(line.substr(line.find(';')), ";first\\nsecond" + comment.substr(13));
+  EXPECT_EQ(line.substr(line.find(';')), ";first\\nsecond:" + comment.substr(14));
 
   const QString shown = ShownLine(15);
   EXPECT_LE(shown.toUtf8().size(), 4000 + 3);
@@ -237,9 +237,9 @@ TEST_F(RequesterTest, HugeCommentIsShownCutAndSavedWhole) {
   EXPECT_FALSE(shown.contains(QChar(0xFFFD)));
   EXPECT_TRUE(QString::fromStdString(line).startsWith(shown.chopped(1)));
 
-  choose(folder / "listing.lst");
+  choose(folder / "listing");
   SaveListing();
-  std::ifstream saved(folder / "listing.lst", std::ios::binary);
+  std::ifstream saved(folder / "listing.asm", std::ios::binary);
   const std::string text(std::istreambuf_iterator<char>(saved), {});
   EXPECT_TRUE(text.ends_with("\r\n" + line + "\r\n"));
   ResetSettings(folder.string());
