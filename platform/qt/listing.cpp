@@ -37,6 +37,7 @@ QString ShownText(std::string_view line) {
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
   }
   std::size_t cut = ShownLineBytes;
+  // A character has at most three bytes behind its first; bytes that are not UTF-8 stop there.
   for (int back = 0; back < 3 && ContinuesCharacter(line[cut]); ++back) --cut;
   return QString::fromUtf8(line.data(), static_cast<qsizetype>(cut)) + QChar(0x2026);
 }
