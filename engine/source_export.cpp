@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/comment_text.h"
 #include "engine/hex_text.h"
 #include "engine/name_tables.h"
 #include "engine/range_driver.h"
@@ -39,14 +40,15 @@ std::string JoinComments(std::string_view first, std::string_view second) {
 }
 
 // The user's comments on the addresses the item covers: normally the one on its own line, but
-// after the marks have changed a line's address may fall inside an item.
+// after the marks have changed a line's address may fall inside an item. Each stays on the
+// statement's line, whatever line breaks it holds.
 std::string UserComment(const ExportContext& context, uint16_t address, uint32_t behind) {
   std::string comment;
   if (context.options.comments == nullptr) return comment;
   const CommentMap& comments = *context.options.comments;
   for (auto entry = comments.lower_bound(address);
        entry != comments.end() && entry->first < behind; ++entry) {
-    comment = JoinComments(comment, entry->second);
+    comment = JoinComments(comment, OneLineComment(entry->second));
   }
   return comment;
 }

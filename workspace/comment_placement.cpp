@@ -1,5 +1,6 @@
 #include "workspace/comment_placement.h"
 
+#include "engine/comment_text.h"
 #include "engine/hex_text.h"
 
 namespace {
@@ -24,6 +25,7 @@ std::string PlacedComment(const CommentMap& comments, int32_t lineStart, int32_t
   return placed;
 }
 
+// Every comment that reaches the listing, the window's and the batch tool's, passes here.
 std::string CommentedLine(std::string_view line, std::string_view comment) {
-  return std::string(line.substr(0, line.find(';'))) + ";" + std::string(comment);
+  return std::string(line.substr(0, line.find(';'))) + ";" + OneLineComment(comment);
 }

@@ -15,5 +15,6 @@
 // addresses before it.
 std::string PlacedComment(const CommentMap& comments, int32_t lineStart, int32_t nextLineStart,
                           bool firstLine);
-// The line with comment in place of the text behind its first ";", or behind it.
+// The line with comment in place of the text behind its first ";", or behind it; a control
+// character in comment stands as its escape (OneLineComment), so the line stays one line.
 std::string CommentedLine(std::string_view line, std::string_view comment);

@@ -24,6 +24,24 @@ LineStore Lines;
 int Selected = -1;
 bool CentreSelected = false;  // the next push scrolls the selected line to the middle
 
+// Far more than the list shows across, and little enough to lay out at once: a line of
+// megabytes (a long comment) would stop the window for seconds each time it is painted.
+constexpr std::size_t ShownLineBytes = 4000;
+
+bool ContinuesCharacter(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
+
+// The line as the list shows it: one longer than ShownLineBytes cut at the start of a
+// character and ended by an ellipsis. The store keeps the whole line for Save and Find.
+QString ShownText(std::string_view line) {
+  if (line.size() <= ShownLineBytes) {
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  }
+  std::size_t cut = ShownLineBytes;
+  // A character has at most three bytes behind its first; bytes that are not UTF-8 stop there.
+  for (int back = 0; back < 3 && ContinuesCharacter(line[cut]); ++back) --cut;
+  return QString::fromUtf8(line.data(), static_cast<qsizetype>(cut)) + QChar(0x2026);
+}
+
 class ListingModel final : public QAbstractListModel {
  public:
   int rowCount(const QModelIndex& parent) const override {
@@ -32,8 +50,7 @@ class ListingModel final : public QAbstractListModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    const std::string_view line = Lines.Line(index.row());
-    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    return ShownText(Lines.Line(index.row()));
   }
 
   void ShowRowsUpTo(int count) {

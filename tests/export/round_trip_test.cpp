@@ -273,6 +273,49 @@ TEST_F(ExportRoundTrip, RelativeJumpsAcrossTheEndsOfMemory) {
   ExpectRoundTrip(image, 0x0000, RangeThroughTopOfMemory);
 }
 
+// ---- The user's comments ----------------------------------------------------------------------
+
+// A comment holds whatever the user put in it. Each stays behind the statement of its address,
+// whichever kind of statement that is (an instruction, one written as bytes, marked data, a
+// text, an item the range cuts off), so the source has the statements it has without comments
+// and assembles back. The first comment would otherwise add two statements of its own.
+TEST_F(ExportRoundTrip, CommentsWithLineBreaksAndControlsStayBehindTheirStatements) {
+  using namespace std::string_literals;
+  MemoryImage image;
+  // LD A,$01 / NEG as ED 4C / "Hi" / DEFB $3B / DEFW $1234 / RET / LD BC cut off by the end.
+  const int32_t end = PlaceInOrder(
+      image, 0x8000,
+      {{0x3E, 0x01}, {0xED, 0x4C}, {'H', 'i'}, {';'}, {0x34, 0x12}, {0xC9}, {0x01, 0x34}});
+  image.MarkRange(0x8004, 0x8006, MarkByte);
+  image.marks[0x8007] = MarkWord;
+  AddressSet texts;
+  texts[0x8004] = texts[0x8005] = true;
+  const CommentMap comments = {
+      {0x8000, "x\n        NOP\n        DEFB 1,2,3"},
+      {0x8001, "\r\n        HALT"},
+      {0x8002, "cr\r        RET"},
+      {0x8004, "tab\tand ; semicolon"},
+      {0x8006, "nul\0 bell\a esc\x1B us\x1F del\x7F"s},
+      {0x8007, "form\ffeed\vtab"},
+      {0x8009, "nel\u0085 line\u2028para\u2029 end"},
+      {0x800A, "\n"},
+  };
+  for (const DialectName& dialect : DialectNames) {
+    SCOPED_TRACE(dialect.name);
+    ExportOptions options{dialect.dialect, LabelChoice::Code};
+    options.texts = &texts;
+    const std::string plain = Export(image, 0x8000, end, options);
+    options.comments = &comments;
+    const std::string commented = Export(image, 0x8000, end, options);
+    EXPECT_EQ(Statements(commented), Statements(plain)) << commented;
+    EXPECT_EQ(std::count(commented.begin(), commented.end(), '\n'),
+              std::count(plain.begin(), plain.end(), '\n')) << commented;
+    EXPECT_NE(commented.find("; x\\n        NOP\\n        DEFB 1,2,3 ; \\r\\n        HALT\r\n"),
+              std::string::npos) << commented;
+    ExpectAssemblesBack(image, 0x8000, end, std::string(dialect.name), commented);
+  }
+}
+
 // ---- Random images -----------------------------------------------------------------------------
 
 struct RandomCase {

@@ -1,7 +1,9 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QClipboard>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/platform.h"
 #include "qt_fixture.h"
 #include "tests/common/test_support.h"
 #include "workspace/settings.h"
@@ -192,6 +195,73 @@ TEST_F(RequesterTest, FileNamedNotInUtf8CanBeSavedOver) {
     box->reject();
   });
   SaveListing();
+}
+
+// ---- Comments ------------------------------------------------------------------------------
+
+QString ShownLine(int row) {
+  const QAbstractItemModel* model = ListingView()->model();
+  return model->data(model->index(row, 0)).toString();
+}
+
+// A comment of 200,000 "ä" after a line break, opened from a project: the list shows the line
+// cut before 4000 bytes at the start of a character (byte 4000 is the second of an "ä"), with
+// an ellipsis, and the break as its escape; Save writes the whole comment.
+TEST_F(RequesterTest, HugeCommentIsShownCutAndSavedWhole) {
+  std::string comment = "first\\nsecond:";
+  for (int count = 0; count < 200000; ++count) comment += "\xC3\xA4";
+  std::ofstream(folder / "nops.bin", std::ios::binary) << std::string(16, '\0');
+  std::ofstream(folder / "huge.qvp", std::ios::binary)
+      << "quorvane-project 1\nimage \"nops.bin\"\nsize 16\nsha256 "
+      << FileSha256((folder / "nops.bin").string())
+      << "\nstart $0000\nlayout bytes-after-address\ncomment $000F \"" << comment << "\"\n";
+  LastDirectory = folder.string() + "/";
+  const auto choose = [](const fs::path& path) {
+    WhenBoxIsUp<QFileDialog>([path](QFileDialog* box) {
+      box->selectFile(path.string().c_str());
+      QMetaObject::invokeMethod(box, "accept");
+    });
+  };
+  choose(folder / "huge.qvp");
+  OpenProjectFile();
+  PushListingToView();
+  ListingView()->viewport()->repaint();
+  ASSERT_EQ(ListingCount(), 16);
+  const std::string line(ListingLine(15));
+  EXPECT_EQ(line.substr(line.find(';')), ";first\\nsecond:" + comment.substr(14));
+
+  const QString shown = ShownLine(15);
+  EXPECT_LE(shown.toUtf8().size(), 4000 + 3);
+  EXPECT_GT(shown.size(), 1000);
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+  EXPECT_FALSE(shown.contains(QChar(0xFFFD)));
+  EXPECT_TRUE(QString::fromStdString(line).startsWith(shown.chopped(1)));
+
+  choose(folder / "listing");
+  SaveListing();
+  std::ifstream saved(folder / "listing.asm", std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(saved), {});
+  EXPECT_TRUE(text.ends_with("\r\n" + line + "\r\n"));
+  ResetSettings(folder.string());
+}
+
+// QLineEdit takes pasted line breaks into the Comment box: the line shows them as escapes, and
+// the session keeps the text as pasted.
+TEST_F(QtTest, PastedLineBreaksStayOnTheCommentsLine) {
+  FillListing(2, 0);
+  QApplication::clipboard()->setText("one\ntwo\r\nthree");
+  WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {
+    auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    edit->paste();
+    box->accept();
+  });
+  EditComment();
+  EXPECT_EQ(Comments.at(0), "one\ntwo\r\nthree");
+  EXPECT_EQ(ListingLine(0), "0000 NOP;one\\ntwo\\r\\nthree");
+  EXPECT_EQ(ShownLine(0), "0000 NOP;one\\ntwo\\r\\nthree");
+  Comments.clear();
 }
 
 }  // namespace

@@ -201,6 +201,21 @@ TEST_F(AnnotationsTest, KeptCommentsFollowTheirAddressesThroughDisassemble) {
   EXPECT_TRUE(Comments.empty());
 }
 
+// A box may hand over pasted text with its line breaks: the line shows them as escapes and
+// stays one line, the session keeps the text as it came, and a rebuild shows it the same way.
+TEST_F(AnnotationsTest, PastedLineBreaksStayOnTheCommentsLine) {
+  DropBytes(0x8000, "\xAF\xC9");  // XOR A / RET
+  ToggleKeepComments();
+  ListingSelect(0);
+  ScriptAnswer("clear A\r\n        NOP");
+  EditComment();
+  const Lines shown = {"8000 XOR  A;clear A\\r\\n        NOP", "8001 RET"};
+  EXPECT_EQ(ListingLines(), shown);
+  EXPECT_EQ(Comments.at(0x8000), "clear A\r\n        NOP");
+  RebuildListing();
+  EXPECT_EQ(ListingLines(), shown);
+}
+
 // The user's comment is kept over the note of a trace that loses the flow there.
 TEST_F(AnnotationsTest, KeptCommentStaysWhereTheTraceLosesTheFlow) {
   DropBytes(0x8000, "\xE9");  // JP (HL)

@@ -236,4 +236,61 @@ TEST_F(ProjectTest, ProjectThatCannotBeReadChangesNothing) {
                       {"Open project", "Open error:" + Rom().string()}}));
 }
 
+// A project at the top of memory whose comments hold line breaks and other controls, stand
+// before the range, inside its items and at $FFFF. The desktop program's Save after Open
+// project and the batch tool's listing of the same project must be the same bytes: every
+// comment on the same line, and each of those one line. Saved again, the project keeps every
+// comment as it was.
+class TopOfMemoryProjectTest : public WorkspaceTest {
+ protected:
+  // $FFF0: LD A,$01 / eleven NOPs / LD BC,$1234, which ends at $FFFF.
+  fs::path WriteProject() {
+    const fs::path image =
+        File("top.bin", "\x3E\x01" + std::string(11, '\0') + "\x01\x34\x12");
+    return File("top.qvp", "quorvane-project 1\n"
+                           "image \"top.bin\"\n"
+                           "size 16\n"
+                           "sha256 " + FileSha256(image.string()) + "\n"
+                           "start $FFF0\n"
+                           "layout bytes-after-address\n"
+                           "comment $0100 \"below the range\"\n"
+                           "comment $FFF1 \"inside the LD\"\n"
+                           "comment $FFF2 \"x\\n        NOP\\n        DEFB 1,2,3\"\n"
+                           "comment $FFF3 \"cr\\r tab\\t nul\\x00 esc\\x1B del\x7F ; semicolon\"\n"
+                           "comment $FFF4 \"nel\u0085 line\u2028 end\"\n"
+                           "comment $FFFE \"inside the last item\"\n"
+                           "comment $FFFF \"at the top\"\n");
+  }
+};
+
+TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
+  const fs::path project = WriteProject();
+  ScriptAnswer(project.string());
+  OpenProjectFile();
+  ScriptAnswer((folder / "desktop").string(), 1);
+  SaveListing();
+  ScriptAnswer((folder / "again").string());
+  SaveProjectFile();
+  // A load that stores a byte at $FFFF says so; nothing else may go wrong.
+  ASSERT_EQ(Headless().messages.size(), 1u);
+  EXPECT_EQ(Headless().messages[0].second, "End of memory");
+
+  const std::string desktop = ReadBytes(folder / "desktop.lst");
+  EXPECT_EQ(assembled_program_detail::RunCapturing(std::string(QUORVANE_CLI) + " --project " +
+                                                   assembled_program_detail::Quoted(project)),
+            desktop);
+  EXPECT_EQ(std::count(desktop.begin(), desktop.end(), '\n'), 13) << desktop;
+  EXPECT_EQ(std::count(desktop.begin(), desktop.end(), '\r'), 13) << desktop;
+  const std::vector<std::string> expected = {
+      ";moved from $0100: below the range | moved from $FFF1: inside the LD\r\n",
+      ";x\\n        NOP\\n        DEFB 1,2,3\r\n",
+      ";cr\\r tab\t nul\\x00 esc\\x1B del\\x7F ; semicolon\r\n",
+      ";nel\\u0085 line\\u2028 end\r\n",
+      "LD BC,$1234;moved from $FFFE: inside the last item | moved from $FFFF: at the top\r\n"};
+  for (const std::string& line : expected) {
+    EXPECT_NE(desktop.find(line), std::string::npos) << line << "\nin\n" << desktop;
+  }
+  EXPECT_EQ(ReadBytes(folder / "again.qvp"), ReadBytes(project));
+}
+
 }  // namespace

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/comment_text.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// What the user typed, pasted or a project held, and the one line the listing and the export
+// show for it.
+TEST(OneLineComment, EscapesEveryControlButTab) {
+  const std::pair<std::string, std::string> comments[] = {
+      {"Wait for a key", "Wait for a key"},
+      {"x\n        NOP\n        DEFB 1,2,3", "x\\n        NOP\\n        DEFB 1,2,3"},
+      {"dos\r\nmac\r", "dos\\r\\nmac\\r"},
+      {"a\tb ; c", "a\tb ; c"},
+      {"nul\0 bell\a esc\x1B us\x1F del\x7F"s, "nul\\x00 bell\\x07 esc\\x1B us\\x1F del\\x7F"},
+      {"C:\\new\\x41", "C:\\new\\x41"},
+      {"nel\u0085 csi\u009B line\u2028para\u2029", "nel\\u0085 csi\\u009B line\\u2028para\\u2029"},
+      {"\u00A0\u00E4\u2027\u202A\u20AC", "\u00A0\u00E4\u2027\u202A\u20AC"},
+      {"\xFF\x85 cut \xC2", "\xFF\x85 cut \xC2"},
+      {"cut \xE2\x80", "cut \xE2\x80"},
+  };
+  for (const auto& [comment, line] : comments) EXPECT_EQ(OneLineComment(comment), line) << comment;
+}
+
+}  // namespace
