@@ -867,7 +867,7 @@ TEST_F(CliTest, TracedExportWritesTextsAsDefmAndAssemblesBack) {
                                  assembler, "-o", source, PathOf("rom.bin").string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::string text = ReadWholeFile(source);
-    EXPECT_NE(text.find("        DEFM \"Nonsense in command\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        DEFM \"Nonsense in command\",$0D,$00\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("        DEFM \"LIS\",$D4\r\n"), std::string::npos) << text;
     const Assembly assembly = Assemble(assembler, source, folder_);
     ASSERT_TRUE(assembly.succeeded) << assembly.messages;

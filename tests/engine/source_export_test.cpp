@@ -199,9 +199,7 @@ TEST(SourceExport, MarkedDataAndTheUsersComments) {
   EXPECT_EQ(ExportLines(image, 0x8000, 0x8008, {Dialect::Pasmo, LabelChoice::Code, &comments}),
             (std::vector<std::string>{
                 "        ORG $8000",
-                "        DEFB $41                ; 'A' ; letter",
-                "        DEFB $20                ; ' '",
-                "        DEFB $80",
+                "        DEFB $41,$20,$80        ; letter",
                 "        DEFW $1234",
                 "        DEFB $ED,$4C            ; NEG ; twice",
                 "        NOP",
@@ -210,7 +208,7 @@ TEST(SourceExport, MarkedDataAndTheUsersComments) {
 
 // Byte data at the characters of texts goes out as DEFM, 32 characters a line; the quote, the
 // backslash and characters outside ASCII's printable ones stand as numbers in the list; a
-// label, a character that is no text or another kind of item ends the text.
+// label, a comment, a character that is no text or another kind of item ends the text.
 TEST(SourceExport, TextsAsDefm) {
   const std::string text = std::string("Say \"hi\"\\") + '\xE1' + "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh";
   std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -227,7 +225,8 @@ TEST(SourceExport, TextsAsDefm) {
   EXPECT_EQ(ExportLines(image, 0x8000, end, options),
             (std::vector<std::string>{
                 "        ORG $8000",
-                "        DEFM \"Say \",$22         ; greeting",
+                "        DEFM \"S\"",
+                "        DEFM \"ay \",$22          ; greeting",
                 "L8005:",
                 "        DEFM \"hi\",$22",
                 "        DEFB $5C                ; '\\'",
