@@ -274,7 +274,7 @@ struct DataGroup {
   std::string comment;             // the user's, on the group's first item
   std::vector<uint8_t> bytes;      // of bytes and of a text, its ending included
   std::vector<std::string> words;  // each as the source names it
-  std::size_t ending = 0;          // the last bytes of a text that end it: line ends, a zero
+  std::size_t ending = 0;          // the last bytes of a text that end it: line ends, 0 or "$"
 
   bool Empty() const { return bytes.empty() && words.empty(); }
 };
