@@ -23,6 +23,8 @@ const char* const Usage =
     "  --labels KIND       with --export or --symbols-out: code (default) labels the\n"
     "                      targets of jumps, calls and restarts; data also the\n"
     "                      addresses that loads and DEFW words name\n"
+    "  --xref-comments     with --export: each label says where it is reached from,\n"
+    "                      as \"; from L8000+3, L8040\"\n"
     "  --trace             tell code from data: follow the program from the start address,\n"
     "                      the restart addresses and $0066 in range and the --entry\n"
     "                      addresses, and list as data what no path reaches and does not\n"
@@ -240,6 +242,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
       commandLine.help = true;
       return true;
     }
+    if (argument == "--xref-comments") {
+      commandLine.whereFromComments = true;
+      continue;
+    }
     if (argument == "--trace" || argument == "--trace-report") {
       (argument == "--trace" ? commandLine.trace : commandLine.traceReport) = true;
       if (NeedsTrace(argument)) traceOption = argument;
@@ -276,6 +282,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
   // A source has no layout, and a listing no labels: say so rather than ignore the option.
   if (commandLine.exportDialect && commandLine.formatGiven) {
     error = "--format lays out the listing, not an exported source";
+    return false;
+  }
+  if (!commandLine.exportDialect && commandLine.whereFromComments) {
+    error = "--xref-comments needs --export";
     return false;
   }
   const bool labelsExported = commandLine.exportDialect || !commandLine.symbolsOut.empty();

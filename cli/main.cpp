@@ -295,9 +295,10 @@ int main(int argc, char** argv) {
   const AddressSet texts = commandLine.trace
                                ? TraceProgram(commandLine, job, image, userMarked, end)
                                : AddressesIn(job.project.texts);
-  const Listed listed{image, job.project.start, end, job.project.format,
-                      {commandLine.exportDialect.value_or(Dialect::Pasmo), commandLine.labels,
-                       &job.project.comments, &texts, &job.labels}};
+  ExportOptions options{commandLine.exportDialect.value_or(Dialect::Pasmo), commandLine.labels,
+                        &job.project.comments, &texts, &job.labels};
+  options.whereFromComments = commandLine.whereFromComments;
+  const Listed listed{image, job.project.start, end, job.project.format, options};
   const int status = WriteOutput(commandLine, listed);
   if (status != 0 || commandLine.symbolsOut.empty()) return status;
   return WriteSymbolsOut(commandLine, listed);

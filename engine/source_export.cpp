@@ -1,36 +1,46 @@
 #include "engine/source_export.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/comment_text.h"
 #include "engine/hex_text.h"
 #include "engine/name_tables.h"
 #include "engine/range_driver.h"
+#include "engine/source_references.h"
 
 namespace {
 
 constexpr std::size_t StatementColumn = 8;
 constexpr std::size_t CommentColumn = 32;
-constexpr uint32_t BytesPerDefbLine = 16;
+constexpr uint32_t BytesPerDefbLine = 16;  // of an instruction or prefixes written as bytes
+constexpr std::size_t BytesPerList = 8;
+constexpr std::size_t WordsPerList = 4;
 constexpr std::size_t CharactersPerDefmLine = 32;
+// A run of one value this long is fill, written as DEFS; a shorter one stays in the lists.
+constexpr std::size_t ShortestFill = 8;
 
 struct ExportContext {
   const MemoryImage& image;
   const ExportOptions& options;
   const SourceLabels& labels;
   uint32_t stop;  // the first address behind the range, up to 65536
+  const Referrers& referrers;  // empty unless the options ask for where-from comments
   const SourceLineSink& sink;
 };
+
+void AppendComment(std::string& line, std::string_view comment) {
+  if (comment.empty()) return;
+  line.resize(std::max(line.size() + 1, CommentColumn), ' ');
+  line += "; ";
+  line += comment;
+}
 
 void Emit(const ExportContext& context, std::string_view statement, std::string_view comment) {
   std::string line(StatementColumn, ' ');
   line += statement;
-  if (!comment.empty()) {
-    line.resize(std::max(line.size() + 1, CommentColumn), ' ');
-    line += "; ";
-    line += comment;
-  }
+  AppendComment(line, comment);
   context.sink(line);
 }
 
@@ -53,16 +63,21 @@ std::string UserComment(const ExportContext& context, uint16_t address, uint32_t
   return comment;
 }
 
+std::string DefbStatement(const uint8_t* bytes, std::size_t count) {
+  std::string statement = "DEFB ";
+  for (std::size_t index = 0; index < count; ++index) {
+    if (index != 0) statement += ',';
+    statement += HexByte(bytes[index]);
+  }
+  return statement;
+}
+
 // The bytes from address on as DEFB lines, the comment on the first of them.
 void EmitBytes(const ExportContext& context, uint32_t address, uint32_t count,
                std::string comment) {
   for (uint32_t line = 0; line < count; line += BytesPerDefbLine) {
-    std::string statement = "DEFB ";
-    for (uint32_t index = line; index < std::min(count, line + BytesPerDefbLine); ++index) {
-      if (index != line) statement += ',';
-      statement += HexByte(context.image.bytes[address + index]);
-    }
-    Emit(context, statement, comment);
+    const uint32_t inLine = std::min(count - line, BytesPerDefbLine);
+    Emit(context, DefbStatement(context.image.bytes.data() + address + line, inLine), comment);
     comment.clear();
   }
 }
@@ -247,15 +262,123 @@ void ExportItem(const ExportContext& context, const Item& item) {
   }
 }
 
-// The characters of a text, gathered from its byte data items until the text ends.
-struct TextRun {
-  uint32_t first = 0;
-  std::vector<uint8_t> bytes;
-};
-
 bool IsTextCharacter(const ExportContext& context, const Item& item) {
   return context.options.texts != nullptr && item.kind == ItemKind::ByteData &&
          item.prefixes == 0 && (*context.options.texts)[item.address];
+}
+
+// Neighbouring data of one kind, written together: bytes as DEFS runs and DEFB lists, words
+// as DEFW lists, the characters of a text as DEFM with the bytes that end the text.
+enum class DataKind : uint8_t { Bytes, Words, Text };
+
+struct DataGroup {
+  DataKind kind = DataKind::Bytes;
+  std::string comment;             // the user's, on the group's first item
+  std::vector<uint8_t> bytes;      // of bytes and of a text, its ending included
+  std::vector<std::string> words;  // each as the source names it
+  std::size_t ending = 0;          // the last bytes of a text that end it: line ends, 0 or "$"
+
+  bool Empty() const { return bytes.empty() && words.empty(); }
+};
+
+// The group a data item goes into; none for instructions, and none for data behind ignored
+// prefixes or a word the end of the range cuts off, which keep their own comments.
+std::optional<DataKind> GroupedKind(const ExportContext& context, const Item& item) {
+  if (item.kind == ItemKind::Instruction || item.prefixes != 0 ||
+      uint32_t{item.address} + item.length > context.stop) {
+    return std::nullopt;
+  }
+  if (item.kind == ItemKind::WordData) return DataKind::Words;
+  return IsTextCharacter(context, item) ? DataKind::Text : DataKind::Bytes;
+}
+
+void Append(const ExportContext& context, DataGroup& group, const Item& item) {
+  if (group.kind == DataKind::Words) {
+    group.words.push_back(AddressText(context, item, item.operand));
+  } else {
+    group.bytes.push_back(static_cast<uint8_t>(item.operand));
+  }
+}
+
+// A zero, or the "$" of CP/M's print call, closes a text.
+bool ClosesText(uint8_t byte) { return byte == 0 || byte == '$'; }
+
+// Up to two line ends and what closes a text go on its last statement: DEFM "OK",$0D,$00.
+bool EndsText(const DataGroup& text, uint8_t byte) {
+  if (text.ending > 0 && ClosesText(text.bytes.back())) return false;
+  return ClosesText(byte) || ((byte == '\r' || byte == '\n') && text.ending < 2);
+}
+
+// Whether the item joins the group; the item carries neither label nor comment.
+bool AddToGroup(const ExportContext& context, DataGroup& group, DataKind kind, const Item& item) {
+  if (group.Empty()) return false;
+  if (group.kind == DataKind::Text && kind == DataKind::Bytes &&
+      EndsText(group, static_cast<uint8_t>(item.operand))) {
+    group.bytes.push_back(static_cast<uint8_t>(item.operand));
+    ++group.ending;
+    return true;
+  }
+  if (kind != group.kind || group.ending > 0) return false;
+  Append(context, group, item);
+  return true;
+}
+
+void StartGroup(const ExportContext& context, DataGroup& group, DataKind kind, const Item& item,
+                std::string comment) {
+  group = DataGroup{};
+  group.kind = kind;
+  group.comment = std::move(comment);
+  Append(context, group, item);
+}
+
+// How many bytes from index on have the value of the byte at index.
+std::size_t RunLength(const std::vector<uint8_t>& bytes, std::size_t index) {
+  std::size_t end = index;
+  while (end < bytes.size() && bytes[end] == bytes[index]) ++end;
+  return end - index;
+}
+
+// How many bytes from index on go into one DEFB list: up to 8, none of a fill among them.
+std::size_t ListLength(const std::vector<uint8_t>& bytes, std::size_t index) {
+  std::size_t count = 1;
+  while (count < BytesPerList && index + count < bytes.size() &&
+         RunLength(bytes, index + count) < ShortestFill) {
+    ++count;
+  }
+  return count;
+}
+
+// Fill as "DEFS count,value", the rest as DEFB lists; a byte on a statement of its own shows
+// its character.
+void EmitByteData(const ExportContext& context, const std::vector<uint8_t>& bytes,
+                  std::string comment) {
+  for (std::size_t index = 0; index < bytes.size();) {
+    const std::size_t run = RunLength(bytes, index);
+    if (run >= ShortestFill) {
+      Emit(context, "DEFS " + std::to_string(run) + "," + std::string(HexByte(bytes[index])),
+           comment);
+      index += run;
+    } else {
+      const std::size_t count = ListLength(bytes, index);
+      const std::string character = count == 1 ? ByteCharacter(bytes[index]) : "";
+      Emit(context, DefbStatement(bytes.data() + index, count), JoinComments(character, comment));
+      index += count;
+    }
+    comment.clear();
+  }
+}
+
+void EmitWordData(const ExportContext& context, const std::vector<std::string>& words,
+                  std::string comment) {
+  for (std::size_t from = 0; from < words.size(); from += WordsPerList) {
+    std::string statement = "DEFW ";
+    for (std::size_t index = from; index < std::min(words.size(), from + WordsPerList); ++index) {
+      if (index != from) statement += ',';
+      statement += words[index];
+    }
+    Emit(context, statement, comment);
+    comment.clear();
+  }
 }
 
 // Between the quotes go the printable characters but the quote itself and the backslash, which
@@ -289,17 +412,47 @@ std::string DefmStatement(const uint8_t* bytes, std::size_t count) {
   return "DEFM " + list;
 }
 
-// The text as DEFM lines, with the user's comments on its addresses on the first of them.
-void EmitText(const ExportContext& context, TextRun& text) {
-  if (text.bytes.empty()) return;
-  std::string comment =
-      UserComment(context, static_cast<uint16_t>(text.first), text.first + text.bytes.size());
-  for (std::size_t from = 0; from < text.bytes.size(); from += CharactersPerDefmLine) {
-    const std::size_t count = std::min(CharactersPerDefmLine, text.bytes.size() - from);
-    Emit(context, DefmStatement(text.bytes.data() + from, count), comment);
+// The text as DEFM lines of 32 characters, its ending on the last of them.
+void EmitText(const ExportContext& context, const DataGroup& text) {
+  const std::size_t characters = text.bytes.size() - text.ending;
+  std::string comment = text.comment;
+  for (std::size_t from = 0; from < characters; from += CharactersPerDefmLine) {
+    const std::size_t count = std::min(CharactersPerDefmLine, characters - from);
+    const std::size_t ending = from + count == characters ? text.ending : 0;
+    Emit(context, DefmStatement(text.bytes.data() + from, count + ending), comment);
     comment.clear();
   }
-  text.bytes.clear();
+}
+
+void EmitGroup(const ExportContext& context, DataGroup& group) {
+  switch (group.kind) {
+    case DataKind::Bytes: EmitByteData(context, group.bytes, group.comment); break;
+    case DataKind::Words: EmitWordData(context, group.words, group.comment); break;
+    case DataKind::Text: EmitText(context, group); break;
+  }
+  group = DataGroup{};
+}
+
+// "from L8000+3, L8040", or nothing.
+std::string WhereFrom(const ExportContext& context, uint16_t address) {
+  const auto entry = context.referrers.find(address);
+  if (entry == context.referrers.end()) return "";
+  std::string text = "from ";
+  for (const std::string& place : entry->second) {
+    if (&place != &entry->second.front()) text += ", ";
+    text += place;
+  }
+  return text;
+}
+
+// The labels of a statement, the last of them with the places the statement is reached from.
+void EmitLabels(const ExportContext& context, const std::vector<std::string>& names,
+                uint16_t address) {
+  for (const std::string& name : names) {
+    std::string line = name + ":";
+    if (&name == &names.back()) AppendComment(line, WhereFrom(context, address));
+    context.sink(line);
+  }
 }
 
 // "NAME:   EQU $8003", for a name of an address where no statement starts.
@@ -335,23 +488,30 @@ std::vector<ExportedLabel> ExportLabels(const MemoryImage& image, int32_t start,
 void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
                   const ExportOptions& options, const SourceLineSink& sink) {
   const SourceLabels labels(image, start, end, options.labels, options.names);
-  const ExportContext context{image, options, labels, RangeStop(end), sink};
+  const Referrers referrers = options.whereFromComments
+                                  ? FindReferrers(image, start, end, options.labels, labels)
+                                  : Referrers{};
+  const ExportContext context{image, options, labels, RangeStop(end), referrers, sink};
   Emit(context, "ORG " + HexWord(start), "");
   EmitUserEqus(context);
-  // A label ends a text: it names the address of a statement.
-  TextRun text;
+  DataGroup group;
   ForEachItem(image, start, end, [&](const Item& item) {
-    const bool character = IsTextCharacter(context, item);
     const std::vector<std::string> names = labels.Defined(item.address);
-    if (!character || !names.empty()) EmitText(context, text);
-    for (const std::string& name : names) sink(name + ":");
-    if (!character) {
-      ExportItem(context, item);
+    const std::optional<DataKind> kind = GroupedKind(context, item);
+    // A label or a comment starts a statement: it names, or speaks of, that address.
+    std::string comment =
+        kind ? UserComment(context, item.address, uint32_t{item.address} + item.length) : "";
+    if (kind && names.empty() && comment.empty() && AddToGroup(context, group, *kind, item)) {
       return true;
     }
-    if (text.bytes.empty()) text.first = item.address;
-    text.bytes.push_back(static_cast<uint8_t>(item.operand));
+    EmitGroup(context, group);
+    EmitLabels(context, names, item.address);
+    if (kind) {
+      StartGroup(context, group, *kind, item, std::move(comment));
+    } else {
+      ExportItem(context, item);
+    }
     return true;
   });
-  EmitText(context, text);
+  EmitGroup(context, group);
 }

@@ -1,7 +1,8 @@
 // A range of the memory image written as an assembler source that assembles back to the same
 // bytes: an ORG line, then one statement a line with labels at the targets of jumps and calls.
 // Whatever the dialect's assembler would give other bytes for goes out as DEFB, with the
-// instruction in a comment.
+// instruction in a comment. Neighbouring data of one kind shares a statement: fill as DEFS,
+// bytes and words as lists, a text as DEFM with the line ends and zero that end it.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,9 @@ struct ExportOptions {
   // starts there. An address with a name of the user's gets no "L" name; an "L" name that the
   // user gave another address is taken by the export as "L8000_" (one "_" more for each clash).
   const SymbolTable* names = nullptr;
+  // "; from L8000+3, L8040" on the label line of each statement that others name: the nearest
+  // label at or above each item that names it, and how far below that label the item starts.
+  bool whereFromComments = false;
 };
 
 // Takes each line of the source, without a line end.

@@ -50,12 +50,15 @@ class SourceLabels {
   bool StartsItem(uint16_t address) const {
     return InRange(address) && itemStart_[address - first_] == address;
   }
+  // The address of the item that holds an address of the range.
+  uint16_t ItemStartOf(uint16_t address) const { return itemStart_[address - first_]; }
+  // Whether the address lies in the listed range.
+  bool InRange(uint16_t address) const { return address >= first_ && address < stop_; }
   // The label, with "+n" inside an item, for an address that something in the range names;
   // empty for any other, the addresses outside the range among them unless the user named them.
   std::string Reference(uint16_t address) const;
 
  private:
-  bool InRange(uint16_t address) const { return address >= first_ && address < stop_; }
   const std::string* UserName(uint16_t address) const;
   // "L8000", or "L8000_" when the user gave that name to another address.
   std::string OwnName(uint16_t address) const;

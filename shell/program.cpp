@@ -65,6 +65,7 @@ constexpr std::array ToolsMenu = {
     MenuItem{MenuImportSymbols, "Import symbols...", "Ctrl+I"},
     MenuItem{MenuExportSymbols, "Export symbols...", "Ctrl+Shift+E"},
     Separator,
+    MenuItem{MenuWhereFromComments, "Where-from comments"},
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
 };
 
@@ -115,6 +116,7 @@ void BuildMenus() {
     for (const Menu& menu : MenuBar) AddMenuWithItems(menu);
     UpdateFormatChecks();
     SetMenuCheck(MenuKeepComments, KeepComments);
+    SetMenuCheck(MenuWhereFromComments, WhereFromComments);
   }
   if (CreatePopupMenu()) {
     for (const MenuItem& item : PopupMenu) AddPopupItem(item.id, item.text);
@@ -157,6 +159,12 @@ LoopStep KeepCommentsOrNot() {
   return LoopStep::Continue;
 }
 
+LoopStep WhereFromCommentsOrNot() {
+  ToggleWhereFromComments();
+  SetMenuCheck(MenuWhereFromComments, WhereFromComments);
+  return LoopStep::Continue;
+}
+
 LoopStep Quit() { return LoopStep::Leave; }
 
 struct Command {
@@ -186,6 +194,7 @@ constexpr std::array Commands = {
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},
     Command{MenuClearMarks, Run<ClearMarks>},
     Command{MenuExportSource, Run<ExportSourceFile>},
+    Command{MenuWhereFromComments, WhereFromCommentsOrNot},
     Command{MenuTraceCode, Run<TraceListing>},
     Command{MenuEntryPoint, Run<AddEntryPoint>},
     Command{MenuCallArguments, Run<EnterArgumentRule>},

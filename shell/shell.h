@@ -28,6 +28,7 @@ enum MenuId : int {
   MenuToolsMarkWord = 105,
   MenuClearMarks = 106,
   MenuExportSource = 110,
+  MenuWhereFromComments = 112,
   MenuTraceCode = 120,
   MenuEntryPoint = 121,
   MenuCallArguments = 122,

@@ -43,7 +43,9 @@ bool NothingToExport(std::string_view title) {
 }
 
 ExportOptions SessionExportOptions(Dialect dialect) {
-  return {dialect, LabelChoice::Code, &Comments, &TracedTexts, &Labels};
+  ExportOptions options{dialect, LabelChoice::Code, &Comments, &TracedTexts, &Labels};
+  options.whereFromComments = WhereFromComments;
+  return options;
 }
 
 }  // namespace
@@ -66,6 +68,8 @@ void ExportSourceFile() {
       error);
   if (ReportWrite(ExportTitle, outcome, path)) LastDirectory = DirectoryOf(path);
 }
+
+void ToggleWhereFromComments() { WhereFromComments = !WhereFromComments; }
 
 // The labels of the pasmo source, with the user's names first.
 void ExportSymbolFile() {

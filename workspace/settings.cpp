@@ -15,6 +15,7 @@ std::string LastFindText;
 CommentMap Comments;
 SymbolTable Labels;
 bool KeepComments = false;
+bool WhereFromComments = false;
 std::string ProjectPath;
 
 void ResetSettings(const std::string& currentDirectory) {
@@ -33,6 +34,7 @@ void ResetSettings(const std::string& currentDirectory) {
   Comments.clear();
   Labels.clear();
   KeepComments = false;
+  WhereFromComments = false;
   ProjectPath.clear();
   LastDirectory = currentDirectory;
   if (LastDirectory.empty() || (LastDirectory.back() != '/' && LastDirectory.back() != '\\')) {

@@ -41,6 +41,9 @@ extern SymbolTable Labels;
 // Tools "Keep comments when disassembling": Disassemble and Trace code put Comments back on the
 // new listing instead of forgetting them. Off at start.
 extern bool KeepComments;
+// Tools "Where-from comments": the export says on each label where it is reached from. Off at
+// start.
+extern bool WhereFromComments;
 // The project file last opened or saved; "" before either.
 extern std::string ProjectPath;
 

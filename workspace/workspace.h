@@ -47,6 +47,8 @@ void SaveListing();
 // Tools "Export source...": writes what Disassemble lists, with the marks as they are and the
 // comments of the listing, as a source for pasmo (.asm) or z80asm (.z80).
 void ExportSourceFile();
+// Tools "Where-from comments": turns the export's "; from ..." on the labels on or off.
+void ToggleWhereFromComments();
 
 // Tools "Save project...": writes the image's name, size and SHA-256, the start address, the
 // layout, the marks, texts, entry points, argument rules, labels and comments to a project file.

@@ -392,6 +392,11 @@ TEST_F(CliTest, ExportsASourceWithStartMarksAndLabels) {
   EXPECT_EQ(data.status, 0) << data.err;
   EXPECT_NE(data.out.find("        LD HL,L8005\r\n"), std::string::npos) << data.out;
   EXPECT_NE(data.out.find("L8005:\r\n        DEFB $41"), std::string::npos) << data.out;
+  const Outcome whereFrom = Run({"--export", "pasmo", "--xref-comments", "--start=$8000", input});
+  EXPECT_EQ(whereFrom.status, 0) << whereFrom.err;
+  EXPECT_NE(whereFrom.out.find("L8000:                          ; from L8000+3\r\n"),
+            std::string::npos)
+      << whereFrom.out;
 }
 
 TEST_F(CliTest, EmptyFileListsNothing) {
@@ -408,6 +413,7 @@ TEST_F(CliTest, Help) {
     EXPECT_NE(outcome.out.find("--start ADDR"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("--export DIALECT"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("--rst N:ARGS"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("--xref-comments"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }
 }
@@ -470,6 +476,7 @@ TEST_F(CliTest, Errors) {
       {{"--export", "masm", "@/prog.bin"}, 2, "masm"},
       {{"--export", "pasmo", "--labels", "all", "@/prog.bin"}, 2, "all"},
       {{"--labels", "data", "@/prog.bin"}, 2, "--labels"},
+      {{"--xref-comments", "@/prog.bin"}, 2, "--xref-comments"},
       {{"--export", "z80asm", "--format", "no-bytes", "@/prog.bin"}, 2, "--format"},
       {{"--entry", "5", "@/prog.bin"}, 2, "--trace"},
       {{"--rst", "8:byte", "@/prog.bin"}, 2, "--trace"},
@@ -867,7 +874,7 @@ TEST_F(CliTest, TracedExportWritesTextsAsDefmAndAssemblesBack) {
                                  assembler, "-o", source, PathOf("rom.bin").string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::string text = ReadWholeFile(source);
-    EXPECT_NE(text.find("        DEFM \"Nonsense in command\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        DEFM \"Nonsense in command\",$0D,$00\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("        DEFM \"LIS\",$D4\r\n"), std::string::npos) << text;
     const Assembly assembly = Assemble(assembler, source, folder_);
     ASSERT_TRUE(assembly.succeeded) << assembly.messages;

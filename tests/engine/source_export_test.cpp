@@ -199,9 +199,7 @@ TEST(SourceExport, MarkedDataAndTheUsersComments) {
   EXPECT_EQ(ExportLines(image, 0x8000, 0x8008, {Dialect::Pasmo, LabelChoice::Code, &comments}),
             (std::vector<std::string>{
                 "        ORG $8000",
-                "        DEFB $41                ; 'A' ; letter",
-                "        DEFB $20                ; ' '",
-                "        DEFB $80",
+                "        DEFB $41,$20,$80        ; letter",
                 "        DEFW $1234",
                 "        DEFB $ED,$4C            ; NEG ; twice",
                 "        NOP",
@@ -210,7 +208,7 @@ TEST(SourceExport, MarkedDataAndTheUsersComments) {
 
 // Byte data at the characters of texts goes out as DEFM, 32 characters a line; the quote, the
 // backslash and characters outside ASCII's printable ones stand as numbers in the list; a
-// label, a character that is no text or another kind of item ends the text.
+// label, a comment, a character that is no text or another kind of item ends the text.
 TEST(SourceExport, TextsAsDefm) {
   const std::string text = std::string("Say \"hi\"\\") + '\xE1' + "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh";
   std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -227,7 +225,8 @@ TEST(SourceExport, TextsAsDefm) {
   EXPECT_EQ(ExportLines(image, 0x8000, end, options),
             (std::vector<std::string>{
                 "        ORG $8000",
-                "        DEFM \"Say \",$22         ; greeting",
+                "        DEFM \"S\"",
+                "        DEFM \"ay \",$22          ; greeting",
                 "L8005:",
                 "        DEFM \"hi\",$22",
                 "        DEFB $5C                ; '\\'",
@@ -303,6 +302,134 @@ TEST(SourceExport, UsersNamesBeforeItsOwn) {
                         {"print", 0x1234}, {"start", 0x8000}, {"again", 0x8000},
                         {"L8007", 0x8001}, {"pair", 0x8004}, {"inside", 0x8005},
                         {"L8007_", 0x8007}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Byte data from $8000 on, marked as bytes, with a text at the given characters.
+struct MarkedBytes {
+  MemoryImage image;
+  AddressSet texts;
+  int32_t end;
+};
+
+MarkedBytes ByteData(const std::vector<uint8_t>& bytes, std::string_view textMask = "") {
+  MarkedBytes data{ImageWith(0x8000, bytes), {}, 0x8000 + static_cast<int32_t>(bytes.size())};
+  data.image.MarkRange(0x8000, static_cast<uint16_t>(data.end - 1), MarkByte);
+  for (std::size_t index = 0; index < textMask.size(); ++index) {
+    data.texts[0x8000 + index] = textMask[index] == 't';
+  }
+  return data;
+}
+
+std::vector<uint8_t> Repeated(uint8_t value, std::size_t count) {
+  return std::vector<uint8_t>(count, value);
+}
+
+std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& pieces) {
+  std::vector<uint8_t> bytes;
+  for (const std::vector<uint8_t>& piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+  return bytes;
+}
+
+// Eight bytes of one value or more are fill; lists take up to eight bytes and stop before
+// fill; a byte on a statement of its own keeps its character.
+TEST(SourceExport, FillAndListsOfBytes) {
+  const MarkedBytes data = ByteData(
+      Joined({{0x01, 0x02, 0x03}, Repeated(0x00, 20), Repeated(0xFF, 7), {'A', 'B'}}));
+  EXPECT_EQ(ExportLines(data.image, 0x8000, data.end, {Dialect::Z80asm}),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        DEFB $01,$02,$03",
+                "        DEFS 20,$00",
+                "        DEFB $FF,$FF,$FF,$FF,$FF,$FF,$FF,$41",
+                "        DEFB $42                ; 'B'",
+            }));
+}
+
+// A label or a comment starts a statement of its own, so that each stays at its address: a
+// jump into fill splits it, and a comment inside a list starts a new one.
+TEST(SourceExport, LabelsAndCommentsStartAStatement) {
+  MarkedBytes data = ByteData(Joined({{0x18, 0x0A}, Repeated(0x00, 16), {'H', 'i', '!'}}));
+  data.image.marks[0x8000] = MarkCode;  // JR $800C
+  const CommentMap comments = {{0x8002, "buffer"}, {0x8013, "greeting"}};
+  EXPECT_EQ(ExportLines(data.image, 0x8000, data.end, {Dialect::Pasmo, LabelChoice::Code, &comments}),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        JR L800C",
+                "        DEFS 10,$00             ; buffer",
+                "L800C:",
+                "        DEFB $00,$00,$00,$00,$00,$00,$48",
+                "        DEFB $69,$21            ; greeting",
+            }));
+}
+
+// Four words a statement, each by its label where it names one.
+TEST(SourceExport, ListsOfWords) {
+  MemoryImage image = ImageWith(
+      0x8000, {0x0A, 0x80, 0x0B, 0x80, 0x34, 0x12, 0x0A, 0x80, 0x0B, 0x80, 0x00, 0xC9});
+  image.MarkRange(0x8000, 0x8009, MarkWord);
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x800C, {Dialect::Pasmo, LabelChoice::CodeAndData}),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        DEFW L800A,L800B,$1234,L800A",
+                "        DEFW L800B",
+                "L800A:",
+                "        NOP",
+                "L800B:",
+                "        RET",
+            }));
+}
+
+// Up to two line ends and then a zero or a "$" end a text on its last statement; a second
+// zero or a third line end is data of its own.
+TEST(SourceExport, TextsWithWhatEndsThem) {
+  const std::string bytes = std::string("READY\r\0OK\0\0", 11) +
+                            "A long text of forty characters, exactly" + '\0' + "CPM$" +
+                            "NO\r\n\r";
+  const std::string mask = std::string("ttttt..tt..") + std::string(40, 't') + "." + "ttt." +
+                           "tt...";
+  const MarkedBytes data = ByteData(std::vector<uint8_t>(bytes.begin(), bytes.end()), mask);
+  const ExportOptions options{Dialect::Pasmo, LabelChoice::Code, nullptr, &data.texts};
+  EXPECT_EQ(ExportLines(data.image, 0x8000, data.end, options),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        DEFM \"READY\",$0D,$00",
+                "        DEFM \"OK\",$00",
+                "        DEFB $00",
+                "        DEFM \"A long text of forty characters,\"",
+                "        DEFM \" exactly\",$00",
+                "        DEFM \"CPM$\"",
+                "        DEFM \"NO\",$0D,$0A",
+                "        DEFB $0D",
+            }));
+}
+
+// Each label says where it is reached from: the nearest label at or above each item that names
+// it, with how far below it the item starts, or the item's address above the first label. A
+// statement that only refers to itself says nothing; of two names the last carries it.
+TEST(SourceExport, WhereFromComments) {
+  // CALL $8006 / JR $8003 / RET / DJNZ $8003 / JP $8003
+  const MemoryImage image = ImageWith(
+      0x8000, {0xCD, 0x06, 0x80, 0x18, 0xFE, 0xC9, 0x10, 0xFB, 0xC3, 0x03, 0x80});
+  const SymbolTable names = {{0x8006, {"loop", "again"}}};
+  ExportOptions options{Dialect::Pasmo};
+  options.names = &names;
+  options.whereFromComments = true;
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x800B, options),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        CALL loop",
+                "L8003:                          ; from loop, loop+2",
+                "        JR L8003",
+                "        RET",
+                "loop:",
+                "again:                          ; from $8000",
+                "        DJNZ L8003",
+                "        JP L8003",
+            }));
 }
 
 }  // namespace

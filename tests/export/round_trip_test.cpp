@@ -1,11 +1,13 @@
 // Exported sources assembled by the real assemblers (pasmo and z80asm) must give back exactly
 // the bytes they were made from: every opcode of every page, prefix chains, marks, a program of
-// our own through the batch tool, and random images anywhere in memory. No jump, call or
-// restart into the range may be left as a number.
+// our own through the batch tool, the test programs traced, random images anywhere in memory
+// and random data as programs hold it. No jump, call or restart into the range may be left as a
+// number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/code_trace.h"
 #include "engine/hex_text.h"
 #include "engine/listing_line.h"
 #include "engine/range_driver.h"
 #include "engine/source_export.h"
+#include "tests/common/assembled_program.h"
 #include "tests/common/assemblers.h"
 #include "tests/common/random_image.h"
 #include "tests/common/test_support.h"
@@ -137,19 +141,28 @@ class ExportRoundTrip : public ::testing::Test {
     ADD_FAILURE() << assembler << ": " << difference;
   }
 
-  // The whole round trip in both dialects.
-  void ExpectRoundTrip(const MemoryImage& image, int32_t start, int32_t end,
-                       LabelChoice labels = LabelChoice::Code,
-                       const SymbolTable* names = nullptr) {
+  // The whole round trip in both dialects, with the options but their dialect; returns the
+  // source of the last.
+  std::string ExpectRoundTripWith(const MemoryImage& image, int32_t start, int32_t end,
+                                  ExportOptions options) {
+    std::string source;
     for (const DialectName& dialect : DialectNames) {
       SCOPED_TRACE(std::string(dialect.name) + " from " + HexWord(start));
-      ExportOptions options{dialect.dialect, labels};
-      options.names = names;
-      const std::string source = Export(image, start, end, options);
+      options.dialect = dialect.dialect;
+      source = Export(image, start, end, options);
       ExpectAssemblesBack(image, start, end, std::string(dialect.name), source);
       EXPECT_EQ(TargetsLeftAsNumbers(source, static_cast<uint16_t>(start), RangeStop(end)),
                 std::vector<std::string>{});
     }
+    return source;
+  }
+
+  void ExpectRoundTrip(const MemoryImage& image, int32_t start, int32_t end,
+                       LabelChoice labels = LabelChoice::Code,
+                       const SymbolTable* names = nullptr) {
+    ExportOptions options{Dialect::Pasmo, labels};
+    options.names = names;
+    ExpectRoundTripWith(image, start, end, options);
   }
 
   fs::path folder_;
@@ -378,6 +391,188 @@ TEST_P(RandomImages, AssembleBack) {
 
 // 8 blocks of 25 seeds, so that the blocks run side by side.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomImages, ::testing::Range(1u, 201u, 25u));
+
+// ---- Random data -------------------------------------------------------------------------------
+
+// Data as programs hold it, marked as the trace would mark it, with comments here and there.
+struct DataImage {
+  MemoryImage image;
+  AddressSet texts;
+  CommentMap comments;
+  int32_t start = 0;
+  int32_t end = 0;
+};
+
+enum class Piece { Fill, Text, Table, Bytes, Jump };
+
+class DataImageMaker {
+ public:
+  explicit DataImageMaker(uint32_t seed) : random_(seed) {
+    const uint32_t size = 512 + random_() % 3584;
+    data_.start = static_cast<int32_t>(seed % 4 == 0 ? 0x10000 - size : random_() % (0x10000 - size));
+    data_.end = data_.start + static_cast<int32_t>(size);
+  }
+
+  // Every kind of piece once, then pieces at random up to the end, which may cut the last.
+  DataImage Make() {
+    address_ = static_cast<uint32_t>(data_.start);
+    for (int kind = 0; address_ < Stop(); ++kind) {
+      const Piece piece = static_cast<Piece>(kind < 5 ? kind : random_() % 5);
+      switch (piece) {
+        case Piece::Fill: PutFill(); break;
+        case Piece::Text: PutText(); break;
+        case Piece::Table: PutTable(); break;
+        case Piece::Bytes: PutBytes(); break;
+        case Piece::Jump: PutJump(); break;
+      }
+    }
+    for (int index = 0; index < 8; ++index) {
+      data_.comments[static_cast<uint16_t>(data_.start + random_() % (Stop() - data_.start))] =
+          "note " + std::to_string(index);
+    }
+    return std::move(data_);
+  }
+
+ private:
+  uint32_t Stop() const { return static_cast<uint32_t>(data_.end); }
+
+  void Put(uint8_t byte, Mark mark, bool text = false) {
+    if (address_ >= Stop()) return;
+    data_.image.bytes[address_] = byte;
+    data_.image.marks[address_] = mark;
+    data_.texts[address_] = text;
+    ++address_;
+  }
+
+  uint16_t AddressInRange() { return static_cast<uint16_t>(data_.start + random_() % (Stop() - data_.start)); }
+
+  void PutFill() {
+    constexpr uint8_t Values[] = {0x00, 0xFF, 0x20, 0xE5, 0x76};
+    const uint8_t value = random_() % 3 == 0 ? static_cast<uint8_t>(random_()) : Values[random_() % 5];
+    for (uint32_t count = 1 + random_() % 300; count > 0; --count) Put(value, MarkByte);
+  }
+
+  // Quotes, backslashes and semicolons among letters, at times a last character with bit 7,
+  // and one of the endings programs give texts.
+  void PutText() {
+    static const std::string Characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefgh\"\\;:,.'$!?0123";
+    static const std::vector<std::vector<uint8_t>> Endings = {
+        {}, {0x00}, {0x0D, 0x00}, {0x0D, 0x0A, 0x00}, {'$'}, {0x0D, 0x0A, 0x0D}, {0x00, 0x00}};
+    const uint32_t length = 1 + random_() % 60;
+    for (uint32_t index = 0; index < length; ++index) {
+      const auto character = static_cast<uint8_t>(Characters[random_() % Characters.size()]);
+      const bool last = index + 1 == length;
+      Put(last && random_() % 3 == 0 ? character | 0x80 : character, MarkByte, true);
+    }
+    for (uint8_t byte : Endings[random_() % Endings.size()]) Put(byte, MarkByte);
+  }
+
+  // Addresses in the image, and now and then one outside it.
+  void PutTable() {
+    for (uint32_t count = 2 + random_() % 11; count > 0; --count) {
+      const uint16_t word = random_() % 8 == 0 ? static_cast<uint16_t>(random_()) : AddressInRange();
+      Put(static_cast<uint8_t>(word), MarkWord);
+      Put(static_cast<uint8_t>(word >> 8), MarkWord);
+    }
+  }
+
+  void PutBytes() {
+    for (uint32_t count = 1 + random_() % 20; count > 0; --count) {
+      Put(static_cast<uint8_t>(random_()), MarkByte);
+    }
+  }
+
+  // JP or CALL into the data: its label splits the statement there.
+  void PutJump() {
+    const uint16_t target = AddressInRange();
+    Put(random_() % 2 == 0 ? 0xC3 : 0xCD, MarkCode);
+    Put(static_cast<uint8_t>(target), MarkCode);
+    Put(static_cast<uint8_t>(target >> 8), MarkCode);
+  }
+
+  std::mt19937 random_;
+  DataImage data_;
+  uint32_t address_ = 0;
+};
+
+class RandomData : public ExportRoundTrip, public ::testing::WithParamInterface<uint32_t> {};
+
+// With data labels on every other image and where-from comments on every third; each source
+// holds fill, a text and a list of words.
+TEST_P(RandomData, AssemblesBack) {
+  for (uint32_t seed = GetParam(); seed < GetParam() + 20; ++seed) {
+    DataImage data = DataImageMaker(seed).Make();
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + HexWord(data.start) + " up to " +
+                 std::to_string(data.end));
+    ExportOptions options{Dialect::Pasmo, seed % 2 == 0 ? LabelChoice::Code : LabelChoice::CodeAndData,
+                          &data.comments, &data.texts};
+    options.whereFromComments = seed % 3 == 0;
+    const std::string source = ExpectRoundTripWith(data.image, data.start, data.end, options);
+    EXPECT_NE(source.find("        DEFS "), std::string::npos);
+    EXPECT_NE(source.find("        DEFM "), std::string::npos);
+    const std::size_t words = source.find("        DEFW ");
+    EXPECT_NE(source.find(',', words), source.find('\r', words)) << "no list of words";
+    if (HasFatalFailure() || HasNonfatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomData, ::testing::Values(1u, 21u));
+
+// ---- The test programs, traced -----------------------------------------------------------------
+
+struct TracedProgram {
+  fs::path source;
+  std::vector<std::string> entries;  // labels where the program is entered from outside
+  // What follows a routine, named by a label or given as an address.
+  std::vector<std::pair<std::string, CallArguments>> arguments;
+};
+
+// As the trace's own tests take them.
+std::vector<TracedProgram> TracedPrograms() {
+  const fs::path programs = QUORVANE_TEST_PROGRAMS;
+  return {
+      {programs / "rom.asm",
+       {},
+       {{"", {0x08, ArgumentKind::Bytes}}, {"", {0x18, ArgumentKind::String}}}},
+      {programs / "game.asm", {"clear_buffer"}, {}},
+      {programs / "cpm.asm", {}, {{"print_inline", {0, ArgumentKind::String}}}},
+      {fs::path(QUORVANE_TESTS) / "export" / "monitor.asm", {}, {}},
+  };
+}
+
+TraceRequest RequestFor(const TracedProgram& test, const AssembledProgram& program) {
+  TraceRequest request{program.origin, static_cast<int32_t>(program.End()), {}, {}};
+  for (const std::string& label : test.entries) request.entries.push_back(program.Label(label));
+  for (auto [routine, rule] : test.arguments) {
+    if (!routine.empty()) rule.target = program.Label(routine);
+    request.arguments.push_back(rule);
+  }
+  return request;
+}
+
+// The traced export of each program, with data labels and where-from comments, gives back its
+// bytes; the figures say how many lines of source its items took.
+TEST_F(ExportRoundTrip, TracedProgramsAssembleBack) {
+  for (const TracedProgram& test : TracedPrograms()) {
+    SCOPED_TRACE(test.source.filename().string());
+    const AssembledProgram program = AssembleFile(test.source, folder_);
+    ASSERT_TRUE(program.assembled) << program.messages;
+    MemoryImage image;
+    std::copy(program.bytes.begin(), program.bytes.end(), image.bytes.begin() + program.origin);
+    const int32_t end = static_cast<int32_t>(program.End());
+    const CodeTrace trace = TraceCode(image, AddressSet{}, RequestFor(test, program));
+    ApplyTrace(trace, image, AddressSet{});
+    const AddressSet texts = TextAddresses(trace);
+    ExportOptions options{Dialect::Pasmo, LabelChoice::CodeAndData, nullptr, &texts};
+    options.whereFromComments = true;
+    const std::string source = ExpectRoundTripWith(image, program.origin, end, options);
+    uint32_t items = 0;
+    ForEachItem(image, program.origin, end, [&](const Item&) { return ++items != 0; });
+    std::printf("%-12s %5zu bytes: %5td lines of source for %5u items\n",
+                test.source.filename().c_str(), program.bytes.size(),
+                std::count(source.begin(), source.end(), '\n'), items);
+  }
+}
 
 // ---- A program of our own, through the batch tool ----------------------------------------------
 

@@ -14,8 +14,8 @@ const auto* const Program = ::testing::AddGlobalTestEnvironment(new RunningProgr
 using Items = std::vector<std::pair<int, QString>>;
 
 constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  100, 101,
-                          102, 103, 104, 105, 106, 110, 120, 121, 122, 123, 130, 131, 132, 133,
-                          134};
+                          102, 103, 104, 105, 106, 110, 112, 120, 121, 122, 123, 130, 131, 132,
+                          133, 134};
 
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
@@ -82,7 +82,8 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
                    {121, "Entry point"}, {122, "Call arguments..."}, {123, "Label..."},
                    {-1, ""}, {130, "Save project..."}, {131, "Open project..."},
                    {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
-                   {134, "Export symbols..."}, {-1, ""}, {110, "Export source..."}}));
+                   {134, "Export symbols..."}, {-1, ""}, {112, "Where-from comments"},
+                   {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }
@@ -107,19 +108,24 @@ TEST_F(QtTest, FormatCheckMarksFollowTheCommands) {
   for (int id : {0, 3, 4, 5}) EXPECT_FALSE(MenuAction(id)->isChecked()) << id;
 }
 
-// A check item of its own, off at start, that the command turns on and off.
-TEST_F(QtTest, KeepCommentsItemShowsWhetherCommentsAreKept) {
-  QAction* keep = MenuAction(132);
-  EXPECT_FALSE(keep->isChecked());
-  keep->trigger();
-  EXPECT_FALSE(keep->isChecked());
-  RunLoopThenQuit();
-  EXPECT_TRUE(keep->isChecked());
-  EXPECT_TRUE(KeepComments);
-  keep->trigger();
-  RunLoopThenQuit();
-  EXPECT_FALSE(keep->isChecked());
-  EXPECT_FALSE(KeepComments);
+// Check items of their own, off at start, that their commands turn on and off.
+TEST_F(QtTest, CheckItemsShowTheirSettings) {
+  const std::vector<std::pair<int, const bool*>> items = {{132, &KeepComments},
+                                                          {112, &WhereFromComments}};
+  for (const auto& [id, setting] : items) {
+    SCOPED_TRACE(id);
+    QAction* item = MenuAction(id);
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    RunLoopThenQuit();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(*setting);
+    item->trigger();
+    RunLoopThenQuit();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(*setting);
+  }
   EXPECT_EQ(FormatChecks(), (std::vector{false, false, true}));
 }
 

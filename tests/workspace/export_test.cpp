@@ -87,6 +87,18 @@ TEST_F(ExportTest, UsesTheMarksAsTheyAreNow) {
             "        ADD A,B\r\n");
 }
 
+// "Where-from comments" makes each label of the export say where it is reached from.
+TEST_F(ExportTest, WhereFromCommentsWhileTheItemIsOn) {
+  ToggleWhereFromComments();
+  Export((Out() / "from").string());
+  EXPECT_EQ(ReadBytes(Out() / "from.asm"),
+            "        ORG $8000\r\nL8000:                          ; from L8000+4\r\n"
+            "        SLL B\r\n        OTIR\r\n        JP L8000\r\n");
+  ToggleWhereFromComments();
+  Export((Out() / "plain").string());
+  EXPECT_EQ(ReadBytes(Out() / "plain.asm").find("; from"), std::string::npos);
+}
+
 TEST_F(ExportTest, NothingToExportAndCancel) {
   LoadImage((folder / "missing.bin").string());
   ExportSourceFile();

@@ -129,7 +129,7 @@ TEST_F(TraceTest, ExportWritesTheTextsOfTheLastTraceAsDefm) {
   const std::string path = (folder / "game").string();
   ScriptAnswer(path);
   ExportSourceFile();
-  EXPECT_NE(ReadBytes(path + ".asm").find("        DEFM \"THE TOWER\"\r\n"), std::string::npos)
+  EXPECT_NE(ReadBytes(path + ".asm").find("        DEFM \"THE TOWER\",$00\r\n"), std::string::npos)
       << ReadBytes(path + ".asm");
   ClearMarks();
   EXPECT_TRUE(TracedTexts.none());
