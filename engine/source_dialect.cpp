@@ -132,6 +132,8 @@ bool WrittenAsDefb(Dialect dialect, OpcodePlace place, uint8_t opcode) {
 
 bool RestartNeedsEarlierLabel(Dialect dialect) { return dialect == Dialect::Pasmo; }
 
+bool ReadsOperandWordsInNames(Dialect dialect) { return dialect == Dialect::Z80asm; }
+
 std::string_view MnemonicIn(Dialect dialect, std::string_view mnemonic) {
   for (const Spelling& spelling : Spellings) {
     if (spelling.listing == mnemonic && InDialects(spelling.dialects, dialect)) {

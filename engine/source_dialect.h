@@ -32,5 +32,9 @@ bool WrittenAsDefb(Dialect dialect, OpcodePlace place, uint8_t opcode);
 // further down cannot name it: pasmo stops with "undefined symbol".
 bool RestartNeedsEarlierLabel(Dialect dialect);
 
+// Whether the dialect reads a name that BeginsWithOperandWord as that word where the name opens
+// an operand (z80asm does); the export writes "+M_loop" there, which both assemblers take.
+bool ReadsOperandWordsInNames(Dialect dialect);
+
 // The mnemonic as the dialect spells it: "OTIR" for the listing's "OUTIR".
 std::string_view MnemonicIn(Dialect dialect, std::string_view mnemonic);

@@ -127,6 +127,15 @@ std::string AddressText(const ExportContext& context, const Item& item, uint16_t
   return label.empty() ? HexWord(number) : label;
 }
 
+// A label that opens an operand, as the dialect reads it: "+M_loop" where it would take M for
+// the condition.
+std::string OpeningOperand(const ExportContext& context, std::string label) {
+  if (ReadsOperandWordsInNames(context.options.dialect) && BeginsWithOperandWord(label)) {
+    return "+" + label;
+  }
+  return label;
+}
+
 std::string OperandText(const ExportContext& context, const Item& item, OperandInfo operand) {
   const auto name = [&] { return std::string(RegisterText(static_cast<Register>(operand.value))); };
   switch (operand.kind) {
@@ -136,7 +145,8 @@ std::string OperandText(const ExportContext& context, const Item& item, OperandI
     case OperandKind::Indexed: return "(" + name() + DisplacementText(item.displacement) + ")";
     case OperandKind::Immediate8: return std::string(HexByte(item.operand));
     case OperandKind::Immediate16:
-    case OperandKind::RelativeTarget: return AddressText(context, item, item.operand);
+    case OperandKind::RelativeTarget:
+      return OpeningOperand(context, AddressText(context, item, item.operand));
     case OperandKind::Address: return "(" + AddressText(context, item, item.operand) + ")";
     case OperandKind::Port: return "(" + std::string(HexByte(item.operand)) + ")";
     case OperandKind::PortC: return "(C)";
@@ -145,7 +155,7 @@ std::string OperandText(const ExportContext& context, const Item& item, OperandI
     case OperandKind::Number:
       if (item.flow() != FlowKind::Restart) return std::to_string(operand.value);
       if (const std::string label = context.labels.Reference(operand.value); !label.empty()) {
-        return label;
+        return OpeningOperand(context, label);
       }
       return std::string(HexByte(operand.value));
     case OperandKind::None: break;
@@ -175,7 +185,7 @@ std::string InstructionText(const ExportContext& context, const Item& item) {
 
 std::string DataText(const ExportContext& context, const Item& item) {
   if (item.kind == ItemKind::ByteData) return "DEFB " + std::string(HexByte(item.operand));
-  return "DEFW " + AddressText(context, item, item.operand);
+  return "DEFW " + OpeningOperand(context, AddressText(context, item, item.operand));
 }
 
 std::string StatementText(const ExportContext& context, const Item& item) {

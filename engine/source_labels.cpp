@@ -28,6 +28,20 @@ constexpr std::string_view ReservedWords[] = {
     "DEFINED",
 };
 
+// The words z80asm takes for a condition or a register pair where a name opens an operand (JP,
+// CALL and JR before their comma, LD SP,..), when a "_" follows them; found by assembling every
+// register, condition, mnemonic and directive followed by "_" with it.
+constexpr std::string_view OperandWords[] = {"C", "NC", "Z", "NZ", "P", "M", "PO", "PE",
+                                             "HL", "IX", "IY"};
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& character : upper) {
+    character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+  }
+  return upper;
+}
+
 bool IsNameStart(char character) {
   return std::isalpha(static_cast<unsigned char>(character)) != 0 || character == '_';
 }
@@ -37,10 +51,7 @@ bool IsNameCharacter(char character) {
 }
 
 bool IsReservedWord(std::string_view name) {
-  std::string upper(name);
-  for (char& character : upper) {
-    character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
-  }
+  const std::string upper = UpperCase(name);
   return std::find(std::begin(ReservedWords), std::end(ReservedWords), upper) != std::end(ReservedWords);
 }
 
@@ -58,6 +69,13 @@ bool NamesDataAddress(const Item& item) {
 bool ValidLabelName(std::string_view name) {
   return !name.empty() && IsNameStart(name.front()) &&
          std::all_of(name.begin(), name.end(), IsNameCharacter) && !IsReservedWord(name);
+}
+
+bool BeginsWithOperandWord(std::string_view name) {
+  const std::size_t underscore = name.find('_');
+  if (underscore == std::string_view::npos) return false;
+  const std::string word = UpperCase(name.substr(0, underscore));
+  return std::find(std::begin(OperandWords), std::end(OperandWords), word) != std::end(OperandWords);
 }
 
 std::optional<uint16_t> NamedAddress(const Item& item, LabelChoice choice) {
@@ -91,7 +109,9 @@ SourceLabels::SourceLabels(const MemoryImage& image, int32_t start, int32_t end,
     if (InRange(address)) labelled_[itemStart_[address - first_] - first_] = true;
   }
   if (names_ == nullptr) return;
-  for (const auto& [address, userNames] : *names_) userNames_.insert(userNames.begin(), userNames.end());
+  for (const auto& [address, userNames] : *names_) {
+    for (const std::string& name : userNames) userNames_.insert(name);
+  }
 }
 
 const std::string* SourceLabels::UserName(uint16_t address) const {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +27,12 @@ using SymbolTable = std::map<uint16_t, std::vector<std::string>>;
 // Whether both assemblers take name as a label: a letter or "_" first, then letters, digits
 // and "_", and no register, condition, mnemonic or directive of either, in any case.
 bool ValidLabelName(std::string_view name);
+
+// Whether the name begins with a condition (C, NC, Z, NZ, P, M, PO, PE) or with HL, IX or IY,
+// then "_", in any case: "M_loop", "hl_top". z80asm ends those words at the "_", so where such a
+// name opens an operand it reads the word: "JP M_loop" as JP M followed by junk, and
+// "LD SP,HL_top" as LD SP,HL without a word of complaint.
+bool BeginsWithOperandWord(std::string_view name);
 
 // The address the item names that a label may stand for under choice, if it names one.
 std::optional<uint16_t> NamedAddress(const Item& item, LabelChoice choice);
@@ -68,5 +74,5 @@ class SourceLabels {
   std::vector<uint16_t> itemStart_;  // by address from first_: where the item holding it starts
   std::vector<bool> labelled_;       // by address from first_
   const SymbolTable* names_;
-  std::set<std::string, std::less<>> userNames_;
+  std::unordered_set<std::string_view> userNames_;  // views of the names in names_
 };

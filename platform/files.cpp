@@ -79,8 +79,10 @@ long ReadUpTo(int descriptor, uint8_t* into, std::size_t count, int quietLimitMs
 }
 
 FileStart ReadOpened(int descriptor, std::size_t maxBytes, int quietLimitMs, FileStart start) {
-  // One byte more than asked for tells whether a stream had more.
-  const std::size_t wanted = start.stream ? maxBytes + 1 : maxBytes;
+  // One byte more than asked for tells whether a stream had more. A regular file holds what its
+  // size says: a buffer as large as the limit would cost zeroing 64 MiB for a small text.
+  const std::size_t wanted =
+      start.stream ? maxBytes + 1 : static_cast<std::size_t>(std::min<uint64_t>(maxBytes, start.size));
   start.bytes.resize(wanted);
   bool timedOut = false;
   const long got = ReadUpTo(descriptor, start.bytes.data(), wanted, quietLimitMs, timedOut);

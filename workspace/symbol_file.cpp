@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/hex_text.h"
@@ -11,10 +11,13 @@
 
 namespace {
 
+// The name is a view of the text read.
 struct Symbol {
-  std::string name;
+  std::string_view name;
   uint16_t address;
 };
+
+using NameSet = std::unordered_set<std::string_view>;
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
@@ -25,6 +28,7 @@ std::string_view Trimmed(std::string_view text) {
 // The line cut into words at blanks.
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
+  words.reserve(4);
   for (std::size_t at = line.find_first_not_of(" \t\r"); at != std::string_view::npos;
        at = line.find_first_not_of(" \t\r", at)) {
     const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
@@ -113,12 +117,14 @@ std::optional<Symbol> ReadDefinition(std::string_view line, std::string& error) 
             " is above $FFFF";
     return std::nullopt;
   }
-  return Symbol{std::string(name), static_cast<uint16_t>(*value)};
+  return Symbol{name, static_cast<uint16_t>(*value)};
 }
 
-void RemoveName(SymbolTable& symbols, const std::string& name) {
+// One pass over the table, whatever the number of names: a file of many names must not cost a
+// pass for each.
+void RemoveNames(SymbolTable& symbols, const NameSet& names) {
   for (auto entry = symbols.begin(); entry != symbols.end();) {
-    std::erase(entry->second, name);
+    std::erase_if(entry->second, [&](const std::string& name) { return names.contains(name); });
     entry = entry->second.empty() ? symbols.erase(entry) : std::next(entry);
   }
 }
@@ -127,7 +133,7 @@ void RemoveName(SymbolTable& symbols, const std::string& name) {
 
 bool ReadSymbolText(std::string_view text, SymbolTable& symbols, std::string& error) {
   std::vector<Symbol> read;
-  std::set<std::string, std::less<>> names;
+  NameSet names;
   std::size_t number = 0;
   while (!text.empty()) {
     ++number;
@@ -146,14 +152,19 @@ bool ReadSymbolText(std::string_view text, SymbolTable& symbols, std::string& er
       return false;
     }
     if (!names.insert(symbol->name).second) {
-      error = LineError(number, "'" + symbol->name + "' is given twice");
+      error = LineError(number, "'" + std::string(symbol->name) + "' is given twice");
       return false;
     }
     read.push_back(*symbol);
   }
+  RemoveNames(symbols, names);
+  // By address, each next to the last, rather than a search of the whole table for each.
+  std::stable_sort(read.begin(), read.end(),
+                   [](const Symbol& a, const Symbol& b) { return a.address < b.address; });
+  auto entry = symbols.begin();
   for (const Symbol& symbol : read) {
-    RemoveName(symbols, symbol.name);
-    symbols[symbol.address].push_back(symbol.name);
+    entry = symbols.try_emplace(entry, symbol.address);
+    entry->second.emplace_back(symbol.name);
   }
   return true;
 }

@@ -120,6 +120,19 @@ TEST_F(IndexPageTest, WorkedExamples) {
   }
 }
 
+// A negative displacement is written in decimal with as many digits as it has: the texts on
+// both sides of each change in their number, and the positive ones in hexadecimal.
+TEST_F(IndexPageTest, DisplacementDigitsOnEachSideOfTheirBoundaries) {
+  const std::vector<std::pair<uint8_t, std::string>> displacements = {
+      {0x00, "(IX+$00)"}, {0x63, "(IX+$63)"}, {0x64, "(IX+$64)"}, {0x7F, "(IX+$7F)"},
+      {0xFF, "(IX-1)"},   {0xF7, "(IX-9)"},   {0xF6, "(IX-10)"},  {0x9D, "(IX-99)"},
+      {0x9C, "(IX-100)"}, {0x81, "(IX-127)"}, {0x80, "(IX-128)"},
+  };
+  for (const auto& [displacement, operand] : displacements) {
+    EXPECT_EQ(FirstLine({0xDD, 0x7E, displacement}), "8000 LD A," + operand) << operand;
+  }
+}
+
 // The displacement comes straight after the opcode, before the immediate byte; both, and every
 // prefix, are in the line's bytes in memory order.
 TEST_F(IndexPageTest, ByteOrderOfAnIndexedLoad) {

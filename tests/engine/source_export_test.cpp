@@ -96,6 +96,11 @@ TEST(SourceExport, IgnoredPrefixes) {
        {"        DEFB $DD                ; DD prefix ignored", "        LD IX,$1234"}},
       {{0xDD, 0x00}, {"        DEFB $DD                ; DD prefix ignored", "        NOP"}},
       {{0xFD, 0xED, 0x4D}, {"        DEFB $FD                ; FD prefix ignored", "        RETI"}},
+      // The comment names the byte ignored, not the prefix that counts.
+      {{0xDD, 0xFD, 0x21, 0x34, 0x12},
+       {"        DEFB $DD                ; DD prefix ignored", "        LD IY,$1234"}},
+      {{0xFD, 0xDD, 0x21, 0x34, 0x12},
+       {"        DEFB $FD                ; FD prefix ignored", "        LD IX,$1234"}},
       {{0xFD, 0xDD, 0xFD, 0x21, 0x00, 0x00},
        {"        DEFB $FD,$DD            ; prefixes ignored", "        LD IY,$0000"}},
   };
@@ -261,6 +266,46 @@ TEST(ValidLabelName, TakesWhatBothAssemblersTake) {
                            "INCLUDE", "mod", "high"}) {
     EXPECT_FALSE(ValidLabelName(name)) << name;
   }
+}
+
+// z80asm reads the start of these names as a condition or register pair where a name opens an
+// operand; the others it reads whole.
+TEST(BeginsWithOperandWord, ConditionsAndHLIXIYBeforeAnUnderscore) {
+  for (const char* name : {"C_", "nc_x", "Z_1", "NZ_", "P_x", "m_", "PO_", "pe_x", "HL_", "ix_x",
+                           "IY__"}) {
+    EXPECT_TRUE(BeginsWithOperandWord(name)) << name;
+  }
+  for (const char* name : {"CX_", "AF_", "SP_x", "BC_", "DE_", "A_", "IXH_", "I_", "R_", "HLx",
+                           "M1", "_M", "x_M", "L8000", "ZZ_"}) {
+    EXPECT_FALSE(BeginsWithOperandWord(name)) << name;
+  }
+}
+
+// Where such a name opens an operand, the z80asm source writes "+" before it; inside brackets,
+// after another operand's start and in pasmo's source the name stands as it is.
+TEST(SourceExport, NamesZ80asmWouldReadAsAWordOpenWithPlus) {
+  const MemoryImage image =
+      ImageWith(0x8000, {0xC3, 0x0C, 0x80, 0xCC, 0x0D, 0x80, 0x31, 0x0C, 0x80, 0x3A, 0x0C, 0x80,
+                         0x21, 0x0C, 0x80});
+  const SymbolTable names = {{0x800C, {"HL_top"}}};
+  ExportOptions options{Dialect::Z80asm, LabelChoice::CodeAndData};
+  options.names = &names;
+  const std::vector<std::string> z80asm = {
+      "        ORG $8000",
+      "        JP +HL_top",
+      "        CALL Z,+HL_top+1",
+      "        LD SP,+HL_top",
+      "        LD A,(HL_top)",
+      "HL_top:",
+      "        LD HL,+HL_top",
+  };
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x800F, options), z80asm);
+  options.dialect = Dialect::Pasmo;
+  std::vector<std::string> pasmo = z80asm;
+  for (std::string& line : pasmo) {
+    if (const std::size_t plus = line.find("+HL_top"); plus != std::string::npos) line.erase(plus, 1);
+  }
+  EXPECT_EQ(ExportLines(image, 0x8000, 0x800F, options), pasmo);
 }
 
 }  // namespace

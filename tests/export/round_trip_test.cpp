@@ -329,6 +329,88 @@ TEST_F(ExportRoundTrip, CommentsWithLineBreaksAndControlsStayBehindTheirStatemen
   }
 }
 
+// ---- Names -------------------------------------------------------------------------------------
+
+// Every place the export writes a name, all naming T = $0040 but for O, outside the range, and
+// R, the restart address; T+1 lies inside T's instruction.
+int32_t PlaceNameUses(MemoryImage& image) {
+  const int32_t end = PlaceInOrder(
+      image, 0x0000,
+      {{0xC3, 0x40, 0x00},        // JP T
+       {0xCC, 0x40, 0x00},        // CALL Z,T
+       {0xFA, 0x41, 0x00},        // JP M,T+1
+       {0x18, 0x35},              // JR T
+       {0x38, 0x33},              // JR C,T
+       {0x10, 0x31},              // DJNZ T
+       {0x31, 0x40, 0x00},        // LD SP,T
+       {0x21, 0x41, 0x00},        // LD HL,T+1
+       {0xDD, 0x21, 0x40, 0x00},  // LD IX,T
+       {0x3A, 0x40, 0x00},        // LD A,(T)
+       {0x22, 0x40, 0x00},        // LD (T),HL
+       {0xED, 0x7B, 0x40, 0x00},  // LD SP,(T)
+       {0xC3, 0x00, 0x90},        // JP O
+       {0x31, 0x00, 0x90},        // LD SP,O
+       {0xFF},                    // RST R, a label further down
+       {0x40, 0x00},              // DEFW T
+       std::vector<uint8_t>(12, 0x00),
+       {0xC9},                    // R: RET
+       std::vector<uint8_t>(7, 0x00),
+       {0x21, 0x40, 0x00},        // T: LD HL,T
+       {0xC9}});
+  image.marks[0x002A] = MarkWord;
+  return end;
+}
+
+// Names that begin with a condition or with HL, IX or IY and "_", which z80asm reads as that word
+// where the name opens an operand, and names close to them that it reads whole; the names of O,
+// R and an address inside T (an EQU line) are the same with a digit added.
+TEST_F(ExportRoundTrip, NamesThatBeginAsAConditionOrRegisterStandEverywhere) {
+  MemoryImage image;
+  const int32_t end = PlaceNameUses(image);
+  for (const char* name : {"M_", "M_x", "Z_x", "NC_loop", "nz_1", "C_", "c_x", "P_x", "PO_x",
+                           "pe_", "HL_x", "hl_", "IX_x", "iy_1", "AF_x", "SP_x", "BC_", "DE_x",
+                           "A_x", "IXH_x", "I_", "R_x", "F_", "HLx", "M1", "_M", "x_M", "ZZ_"}) {
+    SCOPED_TRACE(name);
+    const std::string stem(name);
+    const SymbolTable names = {{0x0038, {stem + "3"}}, {0x0040, {stem}},
+                               {0x0042, {stem + "4"}}, {0x9000, {stem + "2"}}};
+    ExpectRoundTrip(image, 0x0000, end, LabelChoice::CodeAndData, &names);
+    if (HasFailure()) return;
+  }
+}
+
+// The user has L0040 and L0040_ for other addresses: the export's own label of $0040 takes one
+// "_" more than both.
+TEST_F(ExportRoundTrip, OwnLabelStepsAroundEveryNameOfTheUsers) {
+  MemoryImage image;
+  const int32_t end = PlaceNameUses(image);
+  const SymbolTable names = {{0x0000, {"L0040"}}, {0x0003, {"L0040_"}}};
+  ExpectRoundTrip(image, 0x0000, end, LabelChoice::CodeAndData, &names);
+  std::string source;
+  ExportSource(image, 0x0000, end, {Dialect::Pasmo, LabelChoice::CodeAndData, nullptr, nullptr, &names},
+               [&](std::string_view line) { source += std::string(line) + "\n"; });
+  EXPECT_NE(source.find("\nL0040__:\n"), std::string::npos) << source;
+}
+
+// Every printable character and some that are not, traced as one text: the quote and the
+// backslash, which both assemblers read as an escape inside quotes, must come back as they were.
+TEST_F(ExportRoundTrip, TextsWithEveryCharacter) {
+  MemoryImage image;
+  std::vector<uint8_t> text;
+  for (int byte = 0x20; byte <= 0x7E; ++byte) text.push_back(static_cast<uint8_t>(byte));
+  text.insert(text.end(), {'\\', '\\', 'n', '"', '\\', 0x00, 0xC1});
+  const int32_t end = PlaceInOrder(image, 0x8000, {text});
+  image.MarkRange(0x8000, static_cast<uint16_t>(end - 1), MarkByte);
+  AddressSet texts;
+  for (int32_t address = 0x8000; address < end; ++address) texts.set(static_cast<std::size_t>(address));
+  for (const DialectName& dialect : DialectNames) {
+    SCOPED_TRACE(dialect.name);
+    const ExportOptions options{dialect.dialect, LabelChoice::Code, nullptr, &texts};
+    ExpectAssemblesBack(image, 0x8000, end, std::string(dialect.name),
+                        Export(image, 0x8000, end, options));
+  }
+}
+
 // ---- Random images -----------------------------------------------------------------------------
 
 struct RandomCase {
@@ -352,15 +434,16 @@ RandomCase MakeRandomCase(uint32_t seed) {
 class RandomImages : public ExportRoundTrip, public ::testing::WithParamInterface<uint32_t> {};
 
 // Names of the user's at random addresses, inside the range and out, some of them the export's
-// own "L" names of other addresses.
+// own "L" names of other addresses and some that begin as a condition or HL does.
 SymbolTable RandomNames(uint32_t seed) {
   std::mt19937 generator(seed);
   SymbolTable names;
   std::set<std::string> given;
+  const std::string stems[] = {"name_", "M_", "hl_", "name_", "NC_"};
   for (int index = 0; index < 300; ++index) {
     const auto address = static_cast<uint16_t>(generator());
     const std::string name = index % 10 == 0 ? LabelName(static_cast<uint16_t>(generator()))
-                                             : "name_" + std::to_string(index);
+                                             : stems[index % 5] + std::to_string(index);
     if (given.insert(name).second) names[address].push_back(name);
   }
   return names;
