@@ -8,6 +8,7 @@
 
 #include "engine/hex_text.h"
 #include "workspace/address_text.h"
+#include "workspace/byte_order_mark.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ void RemoveName(SymbolTable& symbols, const std::string& name) {
 }  // namespace
 
 bool ReadSymbolText(std::string_view text, SymbolTable& symbols, std::string& error) {
+  text = WithoutByteOrderMark(text);
   std::vector<Symbol> read;
   std::set<std::string, std::less<>> names;
   std::size_t number = 0;
