@@ -108,7 +108,8 @@ FileStart ReadOpened(int descriptor, std::size_t maxBytes, int quietLimitMs, Rea
   constexpr std::size_t StreamFirstRoom = 1 << 16;
   const std::size_t firstRoom = start.stream ? StreamFirstRoom : start.size + 1;
   bool timedOut = false;
-  const bool finished = ReadUpTo(descriptor, start.bytes, wanted, firstRoom, quietLimitMs, timedOut);
+  const bool finished =
+      ReadUpTo(descriptor, start.bytes, wanted, firstRoom, quietLimitMs, timedOut);
   Sha256 sha256;
   std::optional<uint64_t> rest = 0;
   if (finished && !timedOut && digest == ReadDigest::Sha256) {

@@ -1097,8 +1097,8 @@ TEST_F(ProjectTest, ProjectsTheDesktopProgramReads) {
   const fs::path fifo = PathOf("image.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   const std::vector<ProjectVariant> variants = {
-      {"start-below-memory", "p.qvp", "", "prog.bin", "-5", "", false},
-      {"start-above-memory", "p.qvp", "", "prog.bin", "65536", "", false},
+      {"start-below-memory", "below.qvp", "", "prog.bin", "-5", "", false},
+      {"start-above-memory", "above.qvp", "", "prog.bin", "65536", "", false},
       {"byte-order-mark", "p.qvp", "\xEF\xBB\xBF", "prog.bin", "$8000", "", true},
       {"backslash", "my\\project.qvp", "", "prog.bin", "$8000", "", true},
       {"fifo", "p.qvp", "", "image.fifo", "$8000", "", true},
@@ -1122,6 +1122,11 @@ TEST_F(ProjectTest, ProjectsTheDesktopProgramReads) {
     EXPECT_EQ(outcome.err, variant.listed ? "" : "quorvane-cli: warning: End of memory: '" + image +
                                                      "' holds 11 bytes, 0 stored up to $FFFF\n");
   }
+  // Where the desktop program has nothing to export, neither has the batch tool.
+  const Outcome exported = Run({"--project", PathOf("below.qvp").string(), "--export", "pasmo"});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_NE(exported.err.find("quorvane-cli: nothing to export"), std::string::npos) << exported.err;
+  EXPECT_EQ(exported.out, "");
 }
 
 TEST_F(ProjectTest, RefusesAnImageThatChanged) {
