@@ -1,7 +1,9 @@
 // quorvane-cli: lists a raw Z80 binary in batch, on the same engine as the desktop program,
 // and writes exactly the bytes that the desktop program's Save writes for that listing; or
 // exports it as an assembler source.
+#include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,6 @@
 #include "engine/code_trace.h"
 #include "engine/range_driver.h"
 #include "platform/platform.h"
-#include "workspace/file_names.h"
 #include "workspace/image_file.h"
 #include "workspace/project_file.h"
 #include "workspace/source_file.h"
@@ -79,8 +80,6 @@ bool ReadTextFile(const std::string& path, std::string& text) {
   return true;
 }
 
-bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
-
 // The project, with the options given beside it in place of its own.
 bool ReadProject(const CommandLine& commandLine, Job& job) {
   std::string text;
@@ -90,8 +89,7 @@ bool ReadProject(const CommandLine& commandLine, Job& job) {
     Fail(ExitFailure, Quoted(commandLine.project) + ": " + error);
     return false;
   }
-  const std::string& image = job.project.imagePath;
-  job.imagePath = IsAbsolute(image) ? image : DirectoryOf(commandLine.project) + image;
+  job.imagePath = ProjectImagePath(job.project.imagePath, commandLine.project);
   job.checkImage = true;
   job.labels = job.project.labels;
   return true;
@@ -123,39 +121,52 @@ bool PrepareJob(const CommandLine& commandLine, Job& job) {
   return commandLine.symbols.empty() || ReadSymbols(commandLine.symbols, job.labels);
 }
 
-// The files read must not be the ones written: checked before anything is read.
-bool WritesOverInput(const CommandLine& commandLine) {
-  const std::vector<std::string> read = {commandLine.file, commandLine.project,
-                                         commandLine.symbols};
-  for (const std::string* written : {&commandLine.output, &commandLine.symbolsOut}) {
-    if (written->empty()) continue;
+// The files written, each with the option that names it.
+std::vector<std::string> FilesWritten(const CommandLine& commandLine) {
+  std::vector<std::string> written;
+  if (commandLine.hasOutput) written.push_back(commandLine.output);
+  if (!commandLine.symbolsOut.empty()) written.push_back(commandLine.symbolsOut);
+  return written;
+}
+
+// No file read may be replaced by one written, nor one written by another: checked before
+// anything is written, through links and hard links.
+bool WritesOverInput(const CommandLine& commandLine, const std::vector<std::string>& read) {
+  const std::vector<std::string> written = FilesWritten(commandLine);
+  for (const std::string& output : written) {
     for (const std::string& input : read) {
-      if (input.empty() || !SameRegularFile(input, *written)) continue;
-      Fail(ExitFailure, Quoted(*written) + ": is the input file, not replaced");
+      if (input.empty() || !SameFile(input, output)) continue;
+      Fail(ExitFailure, Quoted(output) + ": is the input file, not replaced");
       return true;
     }
+  }
+  if (written.size() == 2 && SameFile(written[0], written[1])) {
+    Fail(ExitFailure, Quoted(written[1]) + ": is also the output file, not replaced");
+    return true;
   }
   return false;
 }
 
 // Loads the file as the desktop program does; a pipe or a device is read up to the room in
-// memory. Returns the end of what was stored, or -1 after reporting why nothing could be read
-// or, for a project, how the file differs from the one it was made on.
-int32_t LoadFile(const Job& job, MemoryImage& image) {
+// memory. For a project the bytes read are checked, once read: a pipe gives them only once.
+// Returns the end of what was stored, or nothing after reporting why nothing could be read or,
+// for a project, how the file differs from the one it was made on.
+std::optional<int32_t> LoadFile(const Job& job, MemoryImage& image) {
   const int32_t start = job.project.start;
-  const ImageFileLoad load = ReadImageFile(job.imagePath, start, image, WaitWithoutLimit);
+  const ReadDigest digest = job.checkImage ? ReadDigest::Sha256 : ReadDigest::None;
+  const ImageFileLoad load = ReadImageFile(job.imagePath, start, image, WaitWithoutLimit, digest);
   if (load.file.outcome != ReadOutcome::Read) {
     Fail(ExitFailure, Quoted(job.imagePath) + ": " + ReadFailure(load.file));
-    return -1;
+    return std::nullopt;
   }
   if (job.checkImage && load.file.size != job.project.imageSize) {
     Fail(ExitFailure, Quoted(job.imagePath) + ": its size is " + std::to_string(load.file.size) +
                           " bytes, the project's " + std::to_string(job.project.imageSize));
-    return -1;
+    return std::nullopt;
   }
-  if (job.checkImage && FileSha256(job.imagePath) != job.project.imageSha256) {
+  if (job.checkImage && load.file.sha256 != job.project.imageSha256) {
     Fail(ExitFailure, Quoted(job.imagePath) + ": its SHA-256 differs from the project's");
-    return -1;
+    return std::nullopt;
   }
   const std::size_t room = MemoryRoomFrom(start);
   if (load.file.size > room) WarnEndOfMemory(job.imagePath, load.file, room);
@@ -191,11 +202,11 @@ AddressSet TraceProgram(const CommandLine& commandLine, const Job& job, MemoryIm
   return TextAddresses(trace);
 }
 
-// What the output lists or exports, once the image is loaded, marked and perhaps traced.
+// What the output lists or exports, once the image is loaded, marked and perhaps traced:
+// the span the desktop program lists, or none, where it lists nothing.
 struct Listed {
   const MemoryImage& image;
-  int32_t start;
-  int32_t end;
+  std::optional<ListedSpan> span;
   LineFormat format;
   ExportOptions options;
 };
@@ -203,14 +214,14 @@ struct Listed {
 // The listing goes out as it is made, through write, with the comments on its lines.
 bool StreamListing(const Listed& listed, std::function<bool(std::string_view)> write) {
   StreamLineSink sink(std::move(write));
-  if (listed.end > listed.start) {
+  if (const std::optional<ListedSpan> span = listed.span) {
     const CommentMap& comments = *listed.options.comments;
     const auto neverCancelled = [] { return false; };
     if (comments.empty()) {
-      ListRange(listed.image, listed.format, listed.start, listed.end, sink, neverCancelled);
+      ListRange(listed.image, listed.format, span->start, span->end, sink, neverCancelled);
     } else {
       CommentingLineSink commenting(comments, sink);
-      ListRange(listed.image, listed.format, listed.start, listed.end, commenting, neverCancelled);
+      ListRange(listed.image, listed.format, span->start, span->end, commenting, neverCancelled);
       commenting.Finish();
     }
   }
@@ -234,7 +245,7 @@ std::string WriteFailure(WriteOutcome outcome, int error) {
 // The listing, or with --export the source, goes out through write as it is made.
 bool StreamOutput(const CommandLine& commandLine, const Listed& listed, const ByteWriter& write) {
   if (!commandLine.exportDialect) return StreamListing(listed, write);
-  return WriteSource(write, listed.image, listed.start, listed.end, listed.options);
+  return WriteSource(write, listed.image, listed.span->start, listed.span->end, listed.options);
 }
 
 // Replaces the file as editors do; a failure leaves the old file as it was.
@@ -261,7 +272,7 @@ int WriteOutput(const CommandLine& commandLine, const Listed& listed) {
 int WriteSymbolsOut(const CommandLine& commandLine, const Listed& listed) {
   SymbolTable defined;
   for (const ExportedLabel& label :
-       ExportLabels(listed.image, listed.start, listed.end, listed.options)) {
+       ExportLabels(listed.image, listed.span->start, listed.span->end, listed.options)) {
     defined[label.address].push_back(label.name);
   }
   const std::string text = WriteSymbolText(defined);
@@ -280,25 +291,31 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
-  // Checked before anything is read: the listing or source would replace a file it is made of.
-  if (WritesOverInput(commandLine)) return ExitFailure;
+  // Standard output past the file-size limit ends with a message, as a file does, instead of
+  // the signal that would end the program without one.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Checked before anything is read, and the image a project names once it is known: the
+  // listing, source or labels would replace a file they are made of.
+  if (WritesOverInput(commandLine, {commandLine.file, commandLine.project, commandLine.symbols})) {
+    return ExitFailure;
+  }
   static Job job;
   if (!PrepareJob(commandLine, job)) return ExitFailure;
-  if (!job.imagePath.empty() && commandLine.hasOutput &&
-      SameRegularFile(job.imagePath, commandLine.output)) {
-    return Fail(ExitFailure, Quoted(commandLine.output) + ": is the input file, not replaced");
-  }
+  if (WritesOverInput(commandLine, {job.imagePath})) return ExitFailure;
   static MemoryImage image;
-  const int32_t end = LoadFile(job, image);
-  if (end < 0) return ExitFailure;
+  const std::optional<int32_t> end = LoadFile(job, image);
+  if (!end) return ExitFailure;
+  const std::optional<ListedSpan> span = SpanToList(job.project.start, *end);
+  const bool exports = commandLine.exportDialect || !commandLine.symbolsOut.empty();
+  if (exports && !span) return Fail(ExitFailure, "nothing to export: no byte loaded at the start");
   const AddressSet userMarked = ApplyMarks(job, image);
-  const AddressSet texts = commandLine.trace
-                               ? TraceProgram(commandLine, job, image, userMarked, end)
+  const AddressSet texts = commandLine.trace && span
+                               ? TraceProgram(commandLine, job, image, userMarked, span->end)
                                : AddressesIn(job.project.texts);
   ExportOptions options{commandLine.exportDialect.value_or(Dialect::Pasmo), commandLine.labels,
                         &job.project.comments, &texts, &job.labels};
   options.whereFromComments = commandLine.whereFromComments;
-  const Listed listed{image, job.project.start, end, job.project.format, options};
+  const Listed listed{image, span, job.project.format, options};
   const int status = WriteOutput(commandLine, listed);
   if (status != 0 || commandLine.symbolsOut.empty()) return status;
   return WriteSymbolsOut(commandLine, listed);

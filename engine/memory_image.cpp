@@ -19,3 +19,8 @@ StoredSpan StoreImageBytes(MemoryImage& image, int32_t start, std::span<const ui
   std::copy_n(bytes.begin(), count, image.bytes.begin() + (room == 0 ? 0 : start));
   return {room == 0 ? start : start + static_cast<int32_t>(count), fileSize >= room};
 }
+
+std::optional<ListedSpan> SpanToList(int32_t start, int32_t end) {
+  if (start < 0 || start > 0xFFFF || start >= end) return std::nullopt;
+  return ListedSpan{static_cast<uint16_t>(start), std::min<int32_t>(end, 0x10000)};
+}

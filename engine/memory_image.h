@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 enum Mark : uint8_t { MarkCode = 0, MarkByte = 1, MarkWord = 2 };
@@ -37,3 +38,12 @@ struct StoredSpan {
 // fileSize is the whole file's size, of which bytes may hold only the start.
 StoredSpan StoreImageBytes(MemoryImage& image, int32_t start, std::span<const uint8_t> bytes,
                            uint64_t fileSize);
+
+// The addresses a listing or an export covers after a load that stored up to end: from start to
+// end, both in memory. Nothing when start lies outside memory, where a 16-bit reading of it
+// would list bytes that no load put there, or when nothing was stored from start on.
+struct ListedSpan {
+  uint16_t start;
+  int32_t end;  // the address behind the last one listed, up to 65536
+};
+std::optional<ListedSpan> SpanToList(int32_t start, int32_t end);

@@ -1,16 +1,7 @@
-#include <nettle/sha2.h>
-
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/hex_text.h"
-#include "platform/platform.h"
+#include "platform/sha256.h"
 
 namespace {
-
-using OpenFile = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
 std::string HexDigits(const unsigned char* bytes, unsigned count) {
   std::string hex;
@@ -23,17 +14,14 @@ std::string HexDigits(const unsigned char* bytes, unsigned count) {
 
 }  // namespace
 
-std::string FileSha256(std::string_view path) {
-  const OpenFile file(std::fopen(std::string(path).c_str(), "rb"), &std::fclose);
-  if (!file) return "";
-  sha256_ctx context;
-  sha256_init(&context);
-  std::vector<uint8_t> buffer(1 << 16);
-  while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), file.get())) {
-    sha256_update(&context, count, buffer.data());
-  }
-  if (std::ferror(file.get())) return "";
+Sha256::Sha256() { sha256_init(&context_); }
+
+void Sha256::Add(const uint8_t* bytes, std::size_t count) {
+  sha256_update(&context_, count, bytes);
+}
+
+std::string Sha256::HexDigest() {
   uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
+  sha256_digest(&context_, SHA256_DIGEST_SIZE, digest);
   return HexDigits(digest, SHA256_DIGEST_SIZE);
 }

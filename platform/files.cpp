@@ -12,10 +12,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/sha256.h"
 
 namespace {
 
@@ -56,42 +59,70 @@ bool AwaitInput(int descriptor, int quietLimitMs) {
   return ready != 0;
 }
 
-// Reads until count bytes are in or the source ends; the count read, or -1 on an error. A
-// pipe opened without waiting reports a silent writer as EAGAIN; with quietLimitMs the wait is
-// done here, so that a pipe without a writer cannot hold the program.
-long ReadUpTo(int descriptor, uint8_t* into, std::size_t count, int quietLimitMs,
-              bool& timedOut) {
+// Reads until count bytes are in or the source ends, growing bytes as they come from a first
+// room of firstRoom: a small file costs what it holds, not the most it could hold. False on an
+// error. A pipe opened without waiting reports a silent writer as EAGAIN; with quietLimitMs the
+// wait is done here, so that a pipe without a writer cannot hold the program.
+bool ReadUpTo(int descriptor, std::vector<uint8_t>& bytes, std::size_t count,
+              std::size_t firstRoom, int quietLimitMs, bool& timedOut) {
   std::size_t total = 0;
+  bytes.resize(std::min(count, std::max<std::size_t>(firstRoom, 1)));
   while (total < count) {
+    if (total == bytes.size()) bytes.resize(std::min(count, 2 * bytes.size()));
     if (quietLimitMs != WaitWithoutLimit && !AwaitInput(descriptor, quietLimitMs)) {
       timedOut = true;
-      return static_cast<long>(total);
+      break;
     }
-    const ssize_t got = read(descriptor, into + total, count - total);
+    const ssize_t got = read(descriptor, bytes.data() + total, bytes.size() - total);
     if (got == 0) break;
     if (got > 0) {
       total += static_cast<std::size_t>(got);
     } else if (errno != EINTR && errno != EAGAIN) {
-      return -1;
+      return false;
     }
   }
-  return static_cast<long>(total);
+  bytes.resize(total);
+  return true;
 }
 
-FileStart ReadOpened(int descriptor, std::size_t maxBytes, int quietLimitMs, FileStart start) {
-  // One byte more than asked for tells whether a stream had more. A regular file holds what its
-  // size says: a buffer as large as the limit would cost zeroing 64 MiB for a small text.
-  const std::size_t wanted =
-      start.stream ? maxBytes + 1 : static_cast<std::size_t>(std::min<uint64_t>(maxBytes, start.size));
-  start.bytes.resize(wanted);
+// The rest of a regular file behind what was kept, into the digest; the count of its bytes.
+std::optional<uint64_t> DigestRest(int descriptor, Sha256& digest) {
+  std::vector<uint8_t> piece(1 << 16);
+  uint64_t total = 0;
+  for (;;) {
+    const ssize_t got = read(descriptor, piece.data(), piece.size());
+    if (got == 0) return total;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    digest.Add(piece.data(), static_cast<std::size_t>(got));
+    total += static_cast<uint64_t>(got);
+  }
+}
+
+// Where a digest is asked for, it covers every byte read: a regular file is read to its end,
+// and its size is then what the reads gave.
+FileStart ReadOpened(int descriptor, std::size_t maxBytes, int quietLimitMs, ReadDigest digest,
+                     FileStart start) {
+  // One byte more than asked for tells whether a stream had more.
+  const std::size_t wanted = start.stream ? maxBytes + 1 : maxBytes;
+  constexpr std::size_t StreamFirstRoom = 1 << 16;
+  const std::size_t firstRoom = start.stream ? StreamFirstRoom : start.size + 1;
   bool timedOut = false;
-  const long got = ReadUpTo(descriptor, start.bytes.data(), wanted, quietLimitMs, timedOut);
+  const bool finished =
+      ReadUpTo(descriptor, start.bytes, wanted, firstRoom, quietLimitMs, timedOut);
+  Sha256 sha256;
+  std::optional<uint64_t> rest = 0;
+  if (finished && !timedOut && digest == ReadDigest::Sha256) {
+    sha256.Add(start.bytes.data(), start.bytes.size());
+    if (!start.stream) rest = DigestRest(descriptor, sha256);
+  }
   const int error = errno;
   close(descriptor);
-  if (got < 0) return Failure(ReadOutcome::Failed, error);
+  if (!finished || !rest) return Failure(ReadOutcome::Failed, error);
   if (timedOut) return Failure(ReadOutcome::TimedOut, 0);
-  if (start.stream) start.size = static_cast<uint64_t>(got);
-  start.bytes.resize(std::min(static_cast<std::size_t>(got), maxBytes));
+  if (start.stream || digest == ReadDigest::Sha256) start.size = start.bytes.size() + *rest;
+  if (digest == ReadDigest::Sha256) start.sha256 = sha256.HexDigest();
+  if (start.bytes.size() > maxBytes) start.bytes.resize(maxBytes);
   start.outcome = ReadOutcome::Read;
   return start;
 }
@@ -158,10 +189,33 @@ std::string DirectoryPart(const std::string& path) {
   return separator == std::string::npos ? "" : path.substr(0, separator + 1);
 }
 
+// The descriptor that /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N
+// names, -1 for any other path. Each is a link to what the descriptor has open, and a file
+// that the shell opened for it must not be replaced: the output before and after this
+// program's would be lost, and a pipe has no name to replace.
+int DescriptorNamed(std::string_view path) {
+  constexpr std::array<std::pair<std::string_view, int>, 3> Standard = {
+      {{"/dev/stdin", 0}, {"/dev/stdout", 1}, {"/dev/stderr", 2}}};
+  for (const auto& [name, descriptor] : Standard) {
+    if (path == name) return descriptor;
+  }
+  for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(folder)) continue;
+    const std::string_view digits = path.substr(folder.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      return -1;
+    }
+    return std::stoi(std::string(digits));
+  }
+  return -1;
+}
+
 // The path with every symbolic link followed, up to the first name that is no link (or does
-// not exist yet); false when the links go round.
+// not exist yet) or that names an open descriptor; false when the links go round.
 bool FollowLinks(std::string& path) {
   for (int depth = 0; depth < 40; ++depth) {
+    if (DescriptorNamed(path) >= 0) return true;
     std::array<char, PATH_MAX> link;
     const ssize_t length = readlink(path.c_str(), link.data(), link.size());
     if (length < 0) return true;
@@ -241,6 +295,21 @@ WriteOutcome BeginReplacingExisting(FileReplacement& replacement, const struct s
   return WriteOutcome::Written;
 }
 
+// A copy of the open descriptor, so that finishing closes the copy alone; the writes go where
+// the descriptor stands, at its end where it was opened for appending.
+WriteOutcome BeginWritingThrough(FileReplacement& replacement, int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0) return Refuse(replacement, WriteOutcome::CreateError, errno);
+  if ((flags & O_ACCMODE) == O_RDONLY) {
+    return Refuse(replacement, WriteOutcome::NotWritable, EBADF);
+  }
+  const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return Refuse(replacement, WriteOutcome::CreateError, errno);
+  replacement.method = ReplaceMethod::Through;
+  replacement.descriptor = copy;
+  return WriteOutcome::Written;
+}
+
 bool WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(descriptor, bytes.data(), bytes.size());
@@ -281,7 +350,8 @@ bool PutInPlace(FileReplacement& replacement) {
 
 }  // namespace
 
-FileStart ReadFileStart(std::string_view path, std::size_t maxBytes, int quietLimitMs) {
+FileStart ReadFileStart(std::string_view path, std::size_t maxBytes, int quietLimitMs,
+                        ReadDigest digest) {
   if (path.empty()) return Failure(ReadOutcome::Missing, ENOENT);
   const std::string name(path);
   struct stat status;
@@ -295,6 +365,7 @@ FileStart ReadFileStart(std::string_view path, std::size_t maxBytes, int quietLi
   }
   start.size = start.stream ? 0 : static_cast<uint64_t>(status.st_size);
   if (!start.stream && start.size == 0) {
+    if (digest == ReadDigest::Sha256) start.sha256 = Sha256().HexDigest();
     start.outcome = ReadOutcome::Read;
     return start;
   }
@@ -304,14 +375,25 @@ FileStart ReadFileStart(std::string_view path, std::size_t maxBytes, int quietLi
   const int descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC | waitFlag);
   if (descriptor < 0) return Failure(errno);
   const int wait = start.stream ? quietLimitMs : WaitWithoutLimit;
-  return ReadOpened(descriptor, maxBytes, wait, std::move(start));
+  return ReadOpened(descriptor, maxBytes, wait, digest, std::move(start));
 }
 
-bool SameRegularFile(std::string_view first, std::string_view second) {
-  struct stat one, other;
-  if (stat(std::string(first).c_str(), &one) != 0) return false;
-  if (stat(std::string(second).c_str(), &other) != 0) return false;
-  return S_ISREG(one.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+bool SameFile(std::string_view first, std::string_view second) {
+  std::string one(first), other(second);
+  struct stat oneStatus, otherStatus;
+  const bool oneExists = stat(one.c_str(), &oneStatus) == 0;
+  const bool otherExists = stat(other.c_str(), &otherStatus) == 0;
+  if (oneExists || otherExists) {
+    return oneExists && otherExists && S_ISREG(oneStatus.st_mode) &&
+           oneStatus.st_dev == otherStatus.st_dev && oneStatus.st_ino == otherStatus.st_ino;
+  }
+  // Neither is made yet: a link leads to the name that would be made.
+  if (!FollowLinks(one) || !FollowLinks(other)) return false;
+  std::error_code error;
+  const std::filesystem::path oneName = std::filesystem::weakly_canonical(one, error);
+  if (error) return false;
+  const std::filesystem::path otherName = std::filesystem::weakly_canonical(other, error);
+  return !error && oneName == otherName;
 }
 
 std::string ErrorText(int error) {
@@ -332,7 +414,9 @@ WriteOutcome BeginReplacing(std::string_view path, FileReplacement& replacement)
   WatchSignals();
   struct stat old;
   WriteOutcome outcome;
-  if (stat(replacement.target.c_str(), &old) == 0) {
+  if (const int descriptor = DescriptorNamed(replacement.target); descriptor >= 0) {
+    outcome = BeginWritingThrough(replacement, descriptor);
+  } else if (stat(replacement.target.c_str(), &old) == 0) {
     outcome = S_ISDIR(old.st_mode) ? Refuse(replacement, WriteOutcome::CreateError, EISDIR)
                                    : BeginReplacingExisting(replacement, old);
   } else if (errno != ENOENT) {

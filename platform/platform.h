@@ -133,20 +133,28 @@ struct FileStart {
   // further than one byte more than asked for, and size counts what it gave.
   uint64_t size = 0;
   bool stream = false;  // a pipe or a device
+  std::string sha256;   // ReadDigest::Sha256 only: of every byte read, in lower-case hex
 };
+
+// What a read also tells of the bytes: with Sha256, their digest, and a regular file is then
+// read to its end (what it holds behind maxBytes goes into the digest, not into memory), so
+// that the size and digest are those of the very bytes read.
+enum class ReadDigest { None, Sha256 };
 
 constexpr int WaitWithoutLimit = -1;
 
-// Reads at most maxBytes from the start of the file. A pipe or device that stays silent for
+// Reads at most maxBytes from the start of the file into memory that grows as the bytes come,
+// so that the limit costs nothing when a file is small. A pipe or device that stays silent for
 // quietLimitMs milliseconds gives TimedOut; with WaitWithoutLimit it is waited for as a Unix
 // tool waits. An empty regular file is not even opened.
-FileStart ReadFileStart(std::string_view path, std::size_t maxBytes, int quietLimitMs);
+FileStart ReadFileStart(std::string_view path, std::size_t maxBytes, int quietLimitMs,
+                        ReadDigest digest = ReadDigest::None);
 
-// The SHA-256 of the file's bytes in 64 lower-case hexadecimal digits; "" when it cannot be read.
-std::string FileSha256(std::string_view path);
-
-// Whether both paths name the same existing regular file (through links, too).
-bool SameRegularFile(std::string_view first, std::string_view second);
+// Whether both paths name the same file: one existing regular file (through symbolic links
+// and hard links alike: the same device and inode), or, for a file not made yet, the same
+// name in the same folder. Devices and pipes are never the same file: each write goes
+// through.
+bool SameFile(std::string_view first, std::string_view second);
 
 // The system's text for an error number, starting in lower case ("permission denied").
 std::string ErrorText(int error);
@@ -157,7 +165,9 @@ std::string ErrorText(int error);
 // program may set it, are kept. A file that the user may not write is not replaced. Where a
 // temporary file cannot serve - the folder refuses one, the file has other hard links, or its
 // owner cannot be kept - the file is written in place, which is not atomic. A device or a pipe
-// is written through. While a temporary file exists, SIGHUP, SIGINT, SIGQUIT and SIGTERM remove
+// is written through. /dev/stdout, /dev/stderr and /dev/fd/N (also reached through a link)
+// mean the descriptor this process has open, which is written through as it was opened -
+// appending where it appends - and never replaced by the file it may lead to. While a temporary file exists, SIGHUP, SIGINT, SIGQUIT and SIGTERM remove
 // it before they end the process, and a write past the file-size limit fails instead of ending
 // it (SIGXFSZ).
 enum class WriteOutcome {

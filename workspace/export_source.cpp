@@ -37,7 +37,7 @@ const SourceKind& SelectedKind() {
 
 // The range is the one Disassemble lists.
 bool NothingToExport(std::string_view title) {
-  if (LoadResult >= 0 && StartAddress >= 0 && StartAddress < LoadEnd) return false;
+  if (LoadResult >= 0 && SpanToList(StartAddress, LoadEnd)) return false;
   ShowMessage(title, "Nothing to export!");
   return true;
 }
@@ -58,6 +58,7 @@ void ExportSourceFile() {
   if (chosen.empty()) return;
   const SourceKind& kind = SelectedKind();
   const std::string path = WithExtension(chosen, kind.extension);
+  if (RefuseInputFile(ExportTitle, path, WrittenFile::Other)) return;
   const ExportOptions options = SessionExportOptions(kind.dialect);
   int error = 0;
   const WriteOutcome outcome = ReplaceFileWith(
@@ -78,6 +79,7 @@ void ExportSymbolFile() {
       SaveFileRequester("Please choose file to export symbols", LastDirectory, SymbolPatterns, 0);
   if (chosen.empty()) return;
   const std::string path = WithExtension(chosen, ".sym");
+  if (RefuseInputFile(SymbolsTitle, path, WrittenFile::Other)) return;
   SymbolTable symbols;
   for (const ExportedLabel& label :
        ExportLabels(Image, StartAddress, LoadEnd, SessionExportOptions(Dialect::Pasmo))) {

@@ -1,5 +1,9 @@
 #include "workspace/file_messages.h"
 
+#include <vector>
+
+#include "workspace/settings.h"
+
 namespace {
 
 // Far more than a project of a whole 64 KiB image with a comment on every line takes.
@@ -14,6 +18,18 @@ bool ReportWrite(std::string_view title, WriteOutcome outcome, const std::string
     case WriteOutcome::CreateError: ShowMessage(title, "Create error:" + path); break;
     case WriteOutcome::NotWritable: ShowMessage(title, "Write protected:" + path); break;
     case WriteOutcome::WriteError: ShowMessage(title, "Write error:" + path); break;
+  }
+  return false;
+}
+
+bool RefuseInputFile(std::string_view title, const std::string& path, WrittenFile written) {
+  std::vector<std::string> read = SymbolFilesRead;
+  read.push_back(ImagePath);
+  if (written != WrittenFile::Project) read.push_back(ProjectPath);
+  for (const std::string& input : read) {
+    if (input.empty() || !SameFile(input, path)) continue;
+    ShowMessage(title, "Input file, not replaced:" + path);
+    return true;
   }
   return false;
 }

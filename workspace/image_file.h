@@ -15,5 +15,10 @@ struct ImageFileLoad {
 
 // Copies the start of the file into image from start upward, as much as fits below $10000. A
 // pipe or device that stays silent for quietLimitMs is given up (WaitWithoutLimit: never).
+// With ReadDigest::Sha256 the file's size and digest are those of the bytes read, once.
+// Stores what a read of the file gave into image from start upward, as much as fits below
+// $10000; nothing when the read failed.
+StoredSpan StoreImageFile(const FileStart& file, int32_t start, MemoryImage& image);
+
 ImageFileLoad ReadImageFile(std::string_view path, int32_t start, MemoryImage& image,
-                            int quietLimitMs);
+                            int quietLimitMs, ReadDigest digest = ReadDigest::None);

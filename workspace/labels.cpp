@@ -63,5 +63,6 @@ void ImportSymbolFile() {
   if (!text) return;
   std::string error;
   if (!ReadSymbolText(*text, Labels, error)) return ShowMessage(ImportTitle, path + ": " + error);
+  SymbolFilesRead.push_back(path);
   LastDirectory = DirectoryOf(path);
 }

@@ -49,20 +49,29 @@ void DropImage(std::string_view droppedNames) {
   RebuildListing();
 }
 
+void LoadImage(std::string_view path) { TakeImage(path, ReadImage(path, StartAddress)); }
+
+// A pipe or a device is read up to the room in memory, and given up when it stays silent: a
+// pipe without a writer must not hold the window.
+FileStart ReadImage(std::string_view path, int32_t start) {
+  return ReadFileStart(path, MemoryRoomFrom(start), PipeQuietLimitMs, ReadDigest::Sha256);
+}
+
 // The size of the whole file goes into LoadResult even when only its start fits into memory;
-// the listing ends where the stored bytes end. A pipe or a device is read up to the room in
-// memory, and given up when it stays silent: a pipe without a writer must not hold the window.
-void LoadImage(std::string_view path) {
-  const ImageFileLoad load = ReadImageFile(path, StartAddress, Image, PipeQuietLimitMs);
-  LoadEnd = load.stored.end;
-  ImagePath = load.file.outcome == ReadOutcome::Read ? path : "";
-  if (load.file.outcome != ReadOutcome::Read) {
-    const FailedLoad failed = FailedLoadOf(load.file.outcome);
+// the listing ends where the stored bytes end.
+void TakeImage(std::string_view path, const FileStart& file) {
+  const StoredSpan stored = StoreImageFile(file, StartAddress, Image);
+  LoadEnd = stored.end;
+  ImagePath = file.outcome == ReadOutcome::Read ? path : "";
+  ImageSize = file.size;
+  ImageSha256 = file.sha256;
+  if (file.outcome != ReadOutcome::Read) {
+    const FailedLoad failed = FailedLoadOf(file.outcome);
     LoadResult = failed.loadResult;
     if (!failed.message.empty()) ShowMessage(LoadTitle, std::string(failed.message).append(path));
     return;
   }
-  LoadResult = static_cast<int32_t>(std::min<uint64_t>(load.file.size, INT32_MAX));
+  LoadResult = static_cast<int32_t>(std::min<uint64_t>(file.size, INT32_MAX));
   // A byte stored at $FFFF ends the load with this message even when it was the file's last.
-  if (LoadResult > 0 && load.stored.endOfMemory) ShowMessage(LoadTitle, "End of memory");
+  if (LoadResult > 0 && stored.endOfMemory) ShowMessage(LoadTitle, "End of memory");
 }

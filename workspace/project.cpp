@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -18,22 +17,6 @@ constexpr std::string_view OpenTitle = "Open project";
 constexpr std::string_view ProjectPatterns = "Quorvane project (*.qvp)|*.qvp";
 constexpr std::string_view ProjectExtension = ".qvp";
 
-// What tells one image file from another.
-struct ImageFacts {
-  uint64_t size;
-  std::string sha256;
-};
-
-// Only a regular file has a size and digest to keep; a pipe is not waited for.
-std::optional<ImageFacts> FactsOf(const std::string& path) {
-  constexpr int NoWait = 0;
-  const FileStart file = ReadFileStart(path, 0, NoWait);
-  if (file.outcome != ReadOutcome::Read || file.stream) return std::nullopt;
-  std::string sha256 = FileSha256(path);
-  if (sha256.empty()) return std::nullopt;
-  return ImageFacts{file.size, std::move(sha256)};
-}
-
 // Relative to the project's folder, so that both can move together; a path that cannot be
 // made relative (one absolute, the other not) is kept as it is.
 std::string ImagePathInProject(const std::string& imagePath, const std::string& projectPath) {
@@ -44,16 +27,12 @@ std::string ImagePathInProject(const std::string& imagePath, const std::string& 
   return relative.empty() ? imagePath : relative.string();
 }
 
-std::string ImagePathOfProject(const std::string& written, const std::string& projectPath) {
-  if (fs::path(written).is_absolute()) return written;
-  return (fs::path(projectPath).parent_path() / written).lexically_normal().string();
-}
-
-Project SessionProject(const std::string& projectPath, const ImageFacts& facts) {
+// The image's size and digest are those of the bytes the session loaded.
+Project SessionProject(const std::string& projectPath) {
   Project project;
   project.imagePath = ImagePathInProject(ImagePath, projectPath);
-  project.imageSize = facts.size;
-  project.imageSha256 = facts.sha256;
+  project.imageSize = ImageSize;
+  project.imageSha256 = ImageSha256;
   project.start = StartAddress;
   project.format = ListingFormat;
   project.userMarks = MarkRuns(Image, UserMarked);
@@ -72,12 +51,12 @@ Project SessionProject(const std::string& projectPath, const ImageFacts& facts) 
 
 // When the image is not the one the project was made of, the user says whether to go on. A
 // different size says more than a different digest, so that is what is told when both differ.
-bool UserTakesImage(const Project& project, const std::string& path, const ImageFacts& facts) {
+bool UserTakesImage(const Project& project, const std::string& path, const FileStart& image) {
   std::string difference;
-  if (facts.size != project.imageSize) {
-    difference = " is " + std::to_string(facts.size) + " bytes, the project says " +
+  if (image.size != project.imageSize) {
+    difference = " is " + std::to_string(image.size) + " bytes, the project says " +
                  std::to_string(project.imageSize) + ".";
-  } else if (facts.sha256 != project.imageSha256) {
+  } else if (image.sha256 != project.imageSha256) {
     difference = " has changed: its SHA-256 differs from the project's.";
   } else {
     return true;
@@ -85,7 +64,7 @@ bool UserTakesImage(const Project& project, const std::string& path, const Image
   return AskYesNo(OpenTitle, "The image " + path + difference + " Open it all the same?");
 }
 
-void ApplyProject(const Project& project, const std::string& imagePath) {
+void ApplyProject(const Project& project, const std::string& imagePath, const FileStart& image) {
   StartAddress = project.start;
   ListingFormat = project.format;
   Image.ClearMarks();
@@ -97,14 +76,14 @@ void ApplyProject(const Project& project, const std::string& imagePath) {
   EntryPoints = project.entries;
   ArgumentRules = project.arguments;
   Labels = project.labels;
-  LoadImage(imagePath);
+  TakeImage(imagePath, image);
   Comments = project.comments;
   RebuildListingWithComments();
 }
 
 }  // namespace
 
-// The size and digest are those of the image file as it is now.
+// The size and digest are those of the bytes loaded, not of the file as it may be by now.
 void SaveProjectFile() {
   if (ImagePath.empty()) return ShowMessage(SaveTitle, "Nothing to save!");
   const std::string chosen = SaveFileRequester("Please choose project file to save",
@@ -112,9 +91,8 @@ void SaveProjectFile() {
                                                ProjectPatterns, 0);
   if (chosen.empty()) return;
   const std::string path = WithExtension(chosen, ProjectExtension);
-  const std::optional<ImageFacts> facts = FactsOf(ImagePath);
-  if (!facts) return ShowMessage(SaveTitle, "Open error:" + ImagePath);
-  const std::string text = WriteProjectText(SessionProject(path, *facts));
+  if (RefuseInputFile(SaveTitle, path, WrittenFile::Project)) return;
+  const std::string text = WriteProjectText(SessionProject(path));
   int error = 0;
   const WriteOutcome outcome =
       ReplaceFileWith(path, [&](const ByteWriter& write) { return write(text); }, error);
@@ -123,8 +101,8 @@ void SaveProjectFile() {
   LastDirectory = DirectoryOf(path);
 }
 
-// Nothing of the session changes until the project has been read, its image found and, when
-// that differs, taken by the user.
+// Nothing of the session changes until the project has been read, its image read and, when
+// that differs, taken by the user. The image is read once: what is checked is what is loaded.
 void OpenProjectFile() {
   const std::string path =
       OpenFileRequester("Please choose project to open", LastDirectory, ProjectPatterns, 0);
@@ -134,11 +112,11 @@ void OpenProjectFile() {
   Project project;
   std::string error;
   if (!ReadProjectText(*text, project, error)) return ShowMessage(OpenTitle, path + ": " + error);
-  const std::string imagePath = ImagePathOfProject(project.imagePath, path);
-  const std::optional<ImageFacts> facts = FactsOf(imagePath);
-  if (!facts) return ShowMessage(OpenTitle, "Open error:" + imagePath);
-  if (!UserTakesImage(project, imagePath, *facts)) return;
-  ApplyProject(project, imagePath);
+  const std::string imagePath = ProjectImagePath(project.imagePath, path);
+  const FileStart image = ReadImage(imagePath, project.start);
+  if (image.outcome != ReadOutcome::Read) return ShowMessage(OpenTitle, "Open error:" + imagePath);
+  if (!UserTakesImage(project, imagePath, image)) return;
+  ApplyProject(project, imagePath, image);
   ProjectPath = path;
   LastDirectory = DirectoryOf(path);
 }

@@ -1,11 +1,13 @@
 #include "workspace/project_file.h"
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <set>
 
 #include "engine/hex_text.h"
 #include "workspace/argument_rule.h"
+#include "workspace/byte_order_mark.h"
 
 namespace {
 
@@ -483,6 +485,7 @@ std::string WriteProjectText(const Project& project) {
 }
 
 bool ReadProjectText(std::string_view text, Project& project, std::string& error) {
+  text = WithoutByteOrderMark(text);
   ProjectReader reader;
   std::size_t number = 0;
   try {
@@ -504,6 +507,12 @@ bool ReadProjectText(std::string_view text, Project& project, std::string& error
   }
   project = reader.project();
   return true;
+}
+
+std::string ProjectImagePath(const std::string& written, const std::string& projectPath) {
+  namespace fs = std::filesystem;
+  if (fs::path(written).is_absolute()) return written;
+  return (fs::path(projectPath).parent_path() / written).lexically_normal().string();
 }
 
 std::vector<MarkedRange> MarkRuns(const MemoryImage& image, const AddressSet& addresses) {

@@ -19,6 +19,7 @@
 // The statements stand in this order; the first six once each. Ranges ("$8000" for one address)
 // go by address without overlapping, labels and comments by address (one comment an address),
 // entries and rules in the user's order. A line may end in CR LF; the last needs its line end.
+// A UTF-8 byte-order mark before the first line is skipped.
 // Strings are in double quotes, with \\, \", \t, \n, \r and \xHH for any other byte below
 // $20 and for bytes that are not UTF-8 (a path may hold such bytes).
 #pragma once
@@ -67,6 +68,11 @@ std::string WriteProjectText(const Project& project);
 // Fills project from text; on any fault leaves project as it was and sets error to one line
 // that starts "line N: ".
 bool ReadProjectText(std::string_view text, Project& project, std::string& error);
+
+// The image a project names, as the program opens it: a relative path is taken from the
+// project's folder. Paths are split at '/' alone, as the file system splits them: a backslash
+// is a character of a name.
+std::string ProjectImagePath(const std::string& written, const std::string& projectPath);
 
 // Between the session's state and a project's ranges, for the desktop program and the batch
 // tool alike.

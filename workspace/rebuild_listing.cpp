@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/range_driver.h"
@@ -43,10 +43,10 @@ void PlaceComments() {
 // Escape held down stops the run after an item.
 void ListLoadedImage() {
   ListingClear();
-  if (StartAddress < 0 || StartAddress > 0xFFFF || StartAddress >= LoadEnd) return;
+  const std::optional<ListedSpan> span = SpanToList(StartAddress, LoadEnd);
+  if (!span) return;
   WindowListingSink sink;
-  DisassembleRange(Image, ListingFormat, StartAddress, std::min(LoadEnd, RangeThroughTopOfMemory),
-                   sink, EscapeDown);
+  DisassembleRange(Image, ListingFormat, span->start, span->end, sink, EscapeDown);
 }
 
 }  // namespace

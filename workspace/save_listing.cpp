@@ -23,6 +23,7 @@ void SaveListing() {
   if (chosen.empty()) return;
   // The extension follows the entry selected in the requester, not the name typed.
   const std::string path = WithExtension(chosen, SelectedPatternIndex() == 0 ? ".asm" : ".lst");
+  if (RefuseInputFile(SaveTitle, path, WrittenFile::Other)) return;
   int error = 0;
   if (ReportWrite(SaveTitle, WriteListingFile(path, error), path)) {
     LastDirectory = DirectoryOf(path);

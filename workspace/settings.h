@@ -29,6 +29,12 @@ extern int32_t StartAddress;      // any 32-bit value the start-address entry yi
 extern int32_t LoadResult;
 // The file the last load read; "" before any load or after one that read nothing.
 extern std::string ImagePath;
+// The size and SHA-256 of the bytes the last load read, the whole file's where memory held only
+// its start: what a project records of its image, whatever the file holds by then.
+extern uint64_t ImageSize;
+extern std::string ImageSha256;
+// The symbol files imported: with the image and the project, files that no command writes over.
+extern std::vector<std::string> SymbolFilesRead;
 // The address behind the last byte the last load stored (up to 65536): the end of the listing.
 extern int32_t LoadEnd;
 extern std::string LastDirectory;  // ends in a path separator

@@ -8,6 +8,7 @@
 
 #include "engine/hex_text.h"
 #include "workspace/address_text.h"
+#include "workspace/byte_order_mark.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ void RemoveNames(SymbolTable& symbols, const NameSet& names) {
 }  // namespace
 
 bool ReadSymbolText(std::string_view text, SymbolTable& symbols, std::string& error) {
+  text = WithoutByteOrderMark(text);
   std::vector<Symbol> read;
   NameSet names;
   std::size_t number = 0;

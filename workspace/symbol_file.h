@@ -1,6 +1,7 @@
 // Symbol files, as assemblers write them and read them: "NAME EQU value" (pasmo's third
 // argument writes these; the value in decimal, $hex, #hex, 0xhex or hex with a trailing H) and
-// "name = $hex". Blank lines and lines that start with ";" are skipped.
+// "name = $hex". Blank lines and lines that start with ";" are skipped, and so is a UTF-8
+// byte-order mark before the first line.
 #pragma once
 
 #include <string>

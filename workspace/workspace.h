@@ -12,6 +12,11 @@ void DropImage(std::string_view droppedNames);
 // Copies the file's bytes into the memory image from StartAddress upward; sets LoadResult
 // and LoadEnd.
 void LoadImage(std::string_view path);
+// What a load from start reads of the file at path: its first bytes, and the size and SHA-256
+// of all it read, read once. A pipe or device that stays silent is given up.
+FileStart ReadImage(std::string_view path, int32_t start);
+// Takes what ReadImage gave into the session as LoadImage does, with its messages.
+void TakeImage(std::string_view path, const FileStart& file);
 
 // Pop-up "Mark as code/byte/word": sets the mark of the selected line's address.
 void MarkSelectedLine(uint8_t mark);

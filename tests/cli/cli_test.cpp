@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -537,16 +538,59 @@ TEST_F(CliTest, RefusedOpenAndRefusedWrite) {
   EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 }
 
-TEST_F(CliTest, RefusesToWriteOverItsOwnInput) {
+struct OverwriteCase {
+  std::vector<std::string> arguments;  // "@" stands for the scratch folder
+  std::string refused;                 // the file named in the message
+  std::string because;                 // behind "': "
+};
+
+// No file written replaces a file read - the image, also the one a project names, the project
+// and the symbol file, through symbolic and hard links - nor another file written: each is
+// refused before anything is written, and every file stays as it was.
+TEST_F(CliTest, RefusesToWriteOverAFileItReads) {
   const std::string input = File("prog.bin", Program);
   fs::create_symlink("prog.bin", PathOf("link.bin"));
   fs::create_hard_link(input, PathOf("hard.bin"));
-  for (const char* output : {"prog.bin", "link.bin", "hard.bin"}) {
-    const Outcome outcome = Run({input, "-o", PathOf(output).string()});
+  const std::string symbols = "start EQU $0000\n";
+  File("names.sym", symbols);
+  const std::string project = "quorvane-project 1\nimage \"prog.bin\"\nsize 4\nsha256 " +
+                              std::string(64, '0') + "\nstart $0000\nlayout no-bytes\n";
+  File("prog.qvp", project);
+  fs::create_symlink("out.lst", PathOf("out-link.lst"));
+  const std::string isInput = "is the input file, not replaced";
+  const std::vector<OverwriteCase> cases = {
+      {{"@/prog.bin", "-o", "@/prog.bin"}, "@/prog.bin", isInput},
+      {{"@/prog.bin", "-o", "@/link.bin"}, "@/link.bin", isInput},
+      {{"@/prog.bin", "-o", "@/hard.bin"}, "@/hard.bin", isInput},
+      {{"@/prog.bin", "-o", "/dev/null", "--symbols-out", "@/prog.bin"}, "@/prog.bin", isInput},
+      {{"@/prog.bin", "--symbols-out", "@/link.bin"}, "@/link.bin", isInput},
+      {{"@/prog.bin", "--symbols-out", "@/hard.bin"}, "@/hard.bin", isInput},
+      {{"--project", "@/prog.qvp", "-o", "/dev/null", "--symbols-out", "@/prog.bin"},
+       "@/prog.bin", isInput},
+      {{"--project", "@/prog.qvp", "-o", "@/hard.bin"}, "@/hard.bin", isInput},
+      {{"--project", "@/prog.qvp", "--symbols-out", "@/prog.qvp"}, "@/prog.qvp", isInput},
+      {{"--symbols", "@/names.sym", "--symbols-out", "@/x.sym", "-o", "@/names.sym",
+        "@/prog.bin"}, "@/names.sym", isInput},
+      {{"--symbols", "@/names.sym", "--symbols-out", "@/names.sym", "@/prog.bin"},
+       "@/names.sym", isInput},
+      {{"@/prog.bin", "-o", "@/out.lst", "--symbols-out", "@/out.lst"}, "@/out.lst",
+       "is also the output file, not replaced"},
+      {{"@/prog.bin", "-o", "@/out.lst", "--symbols-out", "@/out-link.lst"}, "@/out-link.lst",
+       "is also the output file, not replaced"},
+  };
+  const std::vector<std::string> entries = FolderEntries();
+  for (const OverwriteCase& test : cases) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : test.arguments) arguments.push_back(InFolder(argument));
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const Outcome outcome = Run(arguments);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err,
-              "quorvane-cli: '" + PathOf(output).string() + "': is the input file, not replaced\n");
+    EXPECT_EQ(outcome.err, "quorvane-cli: '" + InFolder(test.refused) + "': " + test.because + "\n");
+    EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(ReadWholeFile(input), Program);
+    EXPECT_EQ(ReadWholeFile(PathOf("names.sym")), symbols);
+    EXPECT_EQ(ReadWholeFile(PathOf("prog.qvp")), project);
+    EXPECT_EQ(FolderEntries(), entries) << "a file was written";
   }
 }
 
@@ -766,6 +810,42 @@ TEST_F(CliTest, FailedWriteToStandardOutput) {
   ASSERT_FALSE(outcome.err.empty());
   EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "not one line: " << outcome.err;
   EXPECT_NE(outcome.err.find("standard output"), std::string::npos) << outcome.err;
+}
+
+// /dev/stdout, /dev/fd/1 and a link to them mean the open descriptor, written through where
+// it stands: a file the shell opened for appending keeps what it held, and output written
+// around the program's stays. The shell does the redirecting here, as users do.
+TEST_F(CliTest, StandardOutputByNameIsWrittenThroughNotReplaced) {
+  const std::string input = File("prog.bin", Program);
+  fs::create_symlink("/dev/stdout", PathOf("out-link"));
+  const std::string cli = std::string("'") + QUORVANE_CLI + "' --format no-bytes '" + input + "'";
+  const std::string listing = ProgramListing;
+  for (const std::string& name :
+       std::vector<std::string>{"/dev/stdout", "/dev/fd/1", PathOf("out-link").string()}) {
+    SCOPED_TRACE(name);
+    const std::string appended = File("appended.txt", "KEEP\n");
+    EXPECT_EQ(std::system((cli + " -o " + name + " >> '" + appended + "'").c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(appended), "KEEP\n" + listing);
+    const std::string around = PathOf("around.txt").string();
+    EXPECT_EQ(std::system(("(echo header; " + cli + " -o " + name + "; echo footer) > '" +
+                           around + "'").c_str()),
+              0);
+    EXPECT_EQ(ReadWholeFile(around), "header\n" + listing + "footer\n");
+    const std::string piped = PathOf("piped.txt").string();
+    EXPECT_EQ(std::system((cli + " -o " + name + " | cat > '" + piped + "'").c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(piped), listing);
+  }
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"appended.txt", "around.txt", "out-link",
+                                                        "piped.txt", "prog.bin"}));
+}
+
+// Standard output past the file-size limit ends with a message, as a file written with -o
+// does, not with the signal that would end the program without one.
+TEST_F(CliTest, StandardOutputPastTheFileSizeLimit) {
+  const Outcome outcome =
+      Run({File("image.bin", std::string(4096, '\0'))}, WithFileSizeLimit("1000"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "quorvane-cli: cannot write to standard output\n");
 }
 
 // A pipe or a device as the output (-o /dev/stdout) is written through, not replaced by a file.
@@ -990,6 +1070,72 @@ TEST_F(ProjectTest, SymbolsOutBesideTheListing) {
   EXPECT_EQ(ReadWholeFile(labels), "L8000 EQU $8000\nL800A EQU $800A\n");
 }
 
+// --labels reaches the labels written by --symbols-out without an export: data also names
+// the address that LD HL loads.
+TEST_F(ProjectTest, DataLabelsWrittenWithoutAnExport) {
+  const std::string input = File("data.bin", std::string{'\x21', '\x04', '\x80', '\xC9', '\x01'});
+  const fs::path labels = PathOf("labels.sym");
+  for (const auto& [kind, expected] :
+       std::vector<std::pair<std::string, std::string>>{{"data", "L8004 EQU $8004\n"},
+                                                        {"code", ""}}) {
+    SCOPED_TRACE(kind);
+    const Outcome outcome = Run({"--start", "$8000", "--labels", kind, "--symbols-out",
+                                 labels.string(), "-o", "/dev/null", input});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadWholeFile(labels), expected);
+  }
+}
+
+struct ProjectVariant {
+  const char* name;
+  std::string projectName;  // in the scratch folder
+  std::string before;       // put before the project's text
+  std::string image;        // the image line's path
+  std::string start;
+  std::string standardInput;  // "" for none
+  bool listed;              // the listing of the image, or nothing with an end-of-memory warning
+};
+
+// Projects as the desktop program saves and reads them: a start outside memory lists nothing
+// and is no failure, a byte-order mark is skipped, a backslash is part of a file name, and an
+// image that can be read only once - a FIFO, standard input - is read once and checked.
+TEST_F(ProjectTest, ProjectsTheDesktopProgramReads) {
+  const std::string image = File("prog.bin", NamedProgram);
+  const fs::path fifo = PathOf("image.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::vector<ProjectVariant> variants = {
+      {"start-below-memory", "below.qvp", "", "prog.bin", "-5", "", false},
+      {"start-above-memory", "above.qvp", "", "prog.bin", "65536", "", false},
+      {"byte-order-mark", "p.qvp", "\xEF\xBB\xBF", "prog.bin", "$8000", "", true},
+      {"backslash", "my\\project.qvp", "", "prog.bin", "$8000", "", true},
+      {"fifo", "p.qvp", "", "image.fifo", "$8000", "", true},
+      {"standard-input", "p.qvp", "", "/dev/stdin", "$8000", image, true},
+  };
+  const std::string listing =
+      Run({"--start", "$8000", "--format", "no-bytes", image}).out;
+  for (const ProjectVariant& variant : variants) {
+    SCOPED_TRACE(variant.name);
+    const std::string project =
+        File(variant.projectName, variant.before + "quorvane-project 1\nimage \"" + variant.image +
+                                      "\"\nsize 11\nsha256 " + Sha256Of(image) + "\nstart " +
+                                      variant.start + "\nlayout no-bytes\n");
+    std::thread writer;
+    if (variant.image == "image.fifo") writer = std::thread(FeedFifo, fifo, NamedProgram);
+    const Outcome outcome =
+        Run({"--project", project}, WithStandardInput(variant.standardInput));
+    if (writer.joinable()) writer.join();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, variant.listed ? listing : "");
+    EXPECT_EQ(outcome.err, variant.listed ? "" : "quorvane-cli: warning: End of memory: '" + image +
+                                                     "' holds 11 bytes, 0 stored up to $FFFF\n");
+  }
+  // Where the desktop program has nothing to export, neither has the batch tool.
+  const Outcome exported = Run({"--project", PathOf("below.qvp").string(), "--export", "pasmo"});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_NE(exported.err.find("quorvane-cli: nothing to export"), std::string::npos) << exported.err;
+  EXPECT_EQ(exported.out, "");
+}
+
 TEST_F(ProjectTest, RefusesAnImageThatChanged) {
   const std::string project = WriteProject("no-bytes");
   const std::string output = PathOf("out.lst").string();
@@ -1006,6 +1152,17 @@ TEST_F(ProjectTest, RefusesAnImageThatChanged) {
   EXPECT_EQ(outcome.err, "quorvane-cli: '" + PathOf("prog.bin").string() +
                              "': its size is 12 bytes, the project's 11\n");
   EXPECT_FALSE(fs::exists(output));
+}
+
+// A symbol file that an editor saved with a byte-order mark reads as the same names.
+TEST_F(ProjectTest, SymbolFileWithAByteOrderMark) {
+  const std::string input = File("prog.bin", NamedProgram);
+  const std::string symbols = File("names.sym", "\xEF\xBB\xBFtext EQU $8007\n");
+  const fs::path labels = PathOf("labels.sym");
+  const Outcome outcome = Run({"--start", "$8000", "--symbols", symbols, "--symbols-out",
+                               labels.string(), "-o", "/dev/null", input});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(ReadWholeFile(labels), "L8000 EQU $8000\ntext EQU $8007\nL800A EQU $800A\n");
 }
 
 struct BadInputCase {

@@ -69,6 +69,25 @@ TEST(ProjectFile, StartOutsideMemoryAndCrLfLines) {
   std::string error;
   ASSERT_TRUE(ReadProjectText(text, read, error)) << error;
   EXPECT_EQ(read, project);
+  // As an editor may save it: with a byte-order mark.
+  Project marked;
+  ASSERT_TRUE(ReadProjectText("\xEF\xBB\xBF" + text, marked, error)) << error;
+  EXPECT_EQ(marked, project);
+}
+
+// Relative to the project's folder, split at '/' alone.
+TEST(ProjectFile, ImagePathFromTheProjectsFolder) {
+  const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
+      {{"rom.bin", "/work/p.qvp"}, "/work/rom.bin"},
+      {{"../roms/rom.bin", "/work/projects/p.qvp"}, "/work/roms/rom.bin"},
+      {{"/abs/rom.bin", "/work/p.qvp"}, "/abs/rom.bin"},
+      {{"rom.bin", "p.qvp"}, "rom.bin"},
+      {{"rom.bin", "my\\project.qvp"}, "rom.bin"},
+      {{"a\\rom.bin", "/work/p.qvp"}, "/work/a\\rom.bin"},
+  };
+  for (const auto& [given, expected] : cases) {
+    EXPECT_EQ(ProjectImagePath(given.first, given.second), expected) << given.second;
+  }
 }
 
 struct MalformedCase {
@@ -112,6 +131,9 @@ const MalformedCase MalformedCases[] = {
      "line 5: the file ends before its \"start\" statement: it is cut short"},
     {"NulByte", WithLine(3, std::string("size 1\0", 7)), "line 3: binary content (a NUL byte), not a project file"},
     {"NotUtf8", WithLine(2, "image \"a\xFF\""), "line 2: bytes that are not UTF-8 text, not a project file"},
+    // A two-byte form of what one byte holds: C0 AF would read as '/', C1 BF as DEL.
+    {"OverlongC0", WithLine(2, "image \"a\xC0\xAF\""), "line 2: bytes that are not UTF-8 text, not a project file"},
+    {"OverlongC1", WithLine(20, "comment $FFFF \"\xC1\xBF\""), "line 20: bytes that are not UTF-8 text, not a project file"},
     {"UnknownStatement", WithLine(11, "bookmark $8000"), "line 11: unknown statement \"bookmark\""},
     {"EmptyLine", WithLine(11, " "), "line 11: unknown statement \"\""},
     {"AddressOutOfRange", WithLine(11, "entry $10000"), "line 11: address $10000 is out of range ($0000 to $FFFF)"},

@@ -1,5 +1,11 @@
 // "Save project..." and "Open project...": a session that traced, marked, commented and named
 // a ROM assembled by pasmo, saved and opened again in a fresh session, with real files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include "tests/common/assembled_program.h"
 #include "workspace/project_file.h"
 #include "workspace_fixture.h"
@@ -247,10 +253,12 @@ class TopOfMemoryProjectTest : public WorkspaceTest {
   fs::path WriteProject() {
     const fs::path image =
         File("top.bin", "\x3E\x01" + std::string(11, '\0') + "\x01\x34\x12");
+    const std::string sha256 =
+        ReadFileStart(image.string(), 16, WaitWithoutLimit, ReadDigest::Sha256).sha256;
     return File("top.qvp", "quorvane-project 1\n"
                            "image \"top.bin\"\n"
                            "size 16\n"
-                           "sha256 " + FileSha256(image.string()) + "\n"
+                           "sha256 " + sha256 + "\n"
                            "start $FFF0\n"
                            "layout bytes-after-address\n"
                            "comment $0100 \"below the range\"\n"
@@ -291,6 +299,130 @@ TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
     EXPECT_NE(desktop.find(line), std::string::npos) << line << "\nin\n" << desktop;
   }
   EXPECT_EQ(ReadBytes(folder / "again.qvp"), ReadBytes(project));
+}
+
+// No command writes over a file the session read: the image, an imported symbol file, or the
+// project (but for Save project, which writes it), also through symbolic and hard links. Each
+// is told under the command's title and leaves every file as it was.
+TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
+  DropImage(Rom().string());
+  const fs::path symbols = File("names.sym", "COLD EQU $0000\n");
+  Answer(ImportSymbolFile, symbols.string());
+  Answer(SaveProjectFile, (Projects() / "rom").string());
+  const fs::path project = Projects() / "rom.qvp";
+  fs::create_symlink(Rom(), folder / "image.asm");
+  fs::create_hard_link(Rom(), folder / "image.z80");
+  fs::create_hard_link(Rom(), folder / "image.sym");
+  fs::create_symlink(Rom(), folder / "image.qvp");
+  fs::create_symlink(symbols, folder / "names.qvp");
+  fs::create_symlink(project, folder / "project.asm");
+  const std::string image = ReadBytes(Rom());
+  const std::string names = ReadBytes(symbols);
+  const std::string projectText = ReadBytes(project);
+  struct Case {
+    void (*command)();
+    std::string title;
+    fs::path path;
+    int patternIndex = 0;
+  };
+  const Case cases[] = {
+      {SaveListing, "Save file", folder / "image.asm"},
+      {SaveListing, "Save file", folder / "project.asm"},
+      {ExportSourceFile, "Export source", folder / "image.z80", 1},
+      {ExportSymbolFile, "Export symbols", folder / "image.sym"},
+      {ExportSymbolFile, "Export symbols", symbols},
+      {SaveProjectFile, "Save project", folder / "image.qvp"},
+      {SaveProjectFile, "Save project", folder / "names.qvp"},
+  };
+  ASSERT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.path.string());
+    Headless().messages.clear();
+    ScriptAnswer(test.path.string(), test.patternIndex);
+    test.command();
+    EXPECT_EQ(Headless().messages,
+              (Messages{{test.title, "Input file, not replaced:" + test.path.string()}}));
+    EXPECT_EQ(ReadBytes(Rom()), image);
+    EXPECT_EQ(ReadBytes(symbols), names);
+    EXPECT_EQ(ReadBytes(project), projectText);
+  }
+  Headless().messages.clear();
+  Answer(SaveProjectFile, project.string());
+  EXPECT_TRUE(Headless().messages.empty());
+}
+
+// The project keeps the size and digest of the bytes loaded: a file changed on disk since is
+// not recorded as what was disassembled, and opening the project then asks.
+TEST_F(ProjectTest, SavedProjectKeepsTheFactsOfTheBytesLoaded) {
+  LoadImage(Rom().string());
+  Answer(SaveProjectFile, (Projects() / "before").string());
+  std::string changed = ReadBytes(Rom());
+  changed[0x10] ^= 1;
+  WriteBytes(Rom(), changed);
+  Answer(SaveProjectFile, (Projects() / "after").string());
+  EXPECT_EQ(ReadBytes(Projects() / "after.qvp"), ReadBytes(Projects() / "before.qvp"));
+  StartAfresh();
+  ScriptAnswer((Projects() / "after.qvp").string());
+  ScriptYesNo(false);
+  OpenProjectFile();
+  ASSERT_EQ(Headless().boxes.size(), 2u);
+  EXPECT_EQ(Headless().boxes[1].prompt,
+            "The image " + Rom().string() +
+                " has changed: its SHA-256 differs from the project's. Open it all the same?");
+}
+
+// Writes the bytes into the FIFO once a reader has opened it, once.
+void FeedFifoOnce(const fs::path& fifo, const std::string& bytes) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) {
+      EXPECT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(writer);
+      return;
+    }
+    usleep(10000);
+  }
+  ADD_FAILURE() << "no reader opened " << fifo;
+}
+
+// Projects that the batch tool reads alike (its tests hold the same cases): a start outside
+// memory loads and lists nothing, a byte-order mark is skipped, a backslash belongs to the
+// project's name, and an image that gives its bytes once is read once.
+TEST_F(ProjectTest, ProjectsBothFrontEndsRead) {
+  DropImage(Rom().string());
+  Answer(SaveProjectFile, (Projects() / "good").string());
+  const std::string good = ReadBytes(Projects() / "good.qvp");
+  const std::vector<std::string> listing = ListingLines();
+  const fs::path fifo = folder / "rom.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::string startBelow = good;
+  startBelow.replace(startBelow.find("\nstart $0000\n"), 13, "\nstart -5\n");
+  std::string fromFifo = good;
+  fromFifo.replace(fromFifo.find("../roms/rom.bin"), 15, "../rom.fifo");
+  struct Case {
+    std::string name;
+    std::string text;
+    bool listed;  // the ROM's listing, or none and "End of memory"
+  };
+  const Case cases[] = {
+      {"start-below.qvp", startBelow, false},
+      {"mark.qvp", "\xEF\xBB\xBF" + good, true},
+      {"my\\project.qvp", good, true},
+      {"fifo.qvp", fromFifo, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    StartAfresh();
+    WriteBytes(Projects() / test.name, test.text);
+    std::thread writer;
+    if (test.name == "fifo.qvp") writer = std::thread(FeedFifoOnce, fifo, ReadBytes(Rom()));
+    Answer(OpenProjectFile, (Projects() / test.name).string());
+    if (writer.joinable()) writer.join();
+    const Messages endOfMemory = {{"Load file", "End of memory"}};
+    EXPECT_EQ(Headless().messages, test.listed ? Messages() : endOfMemory);
+    EXPECT_EQ(ListingLines(), test.listed ? listing : std::vector<std::string>{});
+    EXPECT_EQ(ProjectPath, (Projects() / test.name).string());
+  }
 }
 
 }  // namespace

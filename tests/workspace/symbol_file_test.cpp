@@ -5,9 +5,10 @@
 namespace {
 
 TEST(SymbolFile, ReadsTheFormsAssemblersWrite) {
-  // pasmo's symbol table, z80asm's label file, a hand-written file, and every number form.
+  // pasmo's symbol table, z80asm's label file, a hand-written file saved with a byte-order mark,
+  // and every number form.
   const char* const text =
-      "; symbols\n"
+      "\xEF\xBB\xBF; symbols\n"
       "CONST\t\tEQU 00005H\n"
       "START:\tequ $8000\n"
       "\n"
