@@ -149,7 +149,7 @@ class Tracer {
   bool ExamineGap(uint32_t first, uint32_t behind);
   uint32_t AddressTableEnd(uint32_t table, uint32_t gapEnd);
   bool TargetFits(const Item& item) const;
-  bool ReadsAsCode(uint32_t first, uint32_t behind) const;
+  std::vector<uint32_t> CodeStretchStarts(uint32_t first, uint32_t behind) const;
   bool StartsLikeCode(uint32_t address) const;
   std::optional<uint32_t> NextInstruction(const Item& item) const;
 
@@ -162,6 +162,7 @@ class Tracer {
   uint32_t start_;
   uint32_t stop_;
   AddressSet userData_;    // the user's byte and word marks
+  std::vector<const CallArguments*> rules_ = std::vector<const CallArguments*>(65536, nullptr);
   AddressSet labels_;      // entries, and where jumps, calls and tables lead
   AddressSet referenced_;  // what LD rr,nn takes as a value: a table, a text, a routine
   AddressSet stored_;      // what the code stores into
@@ -185,6 +186,7 @@ Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const Tra
   for (uint32_t address = 0; address < 65536; ++address) {
     userData_[address] = userMarked[address] && image.marks[address] != MarkCode;
   }
+  for (const CallArguments& rule : request.arguments) rules_[rule.target] = &rule;  // last wins
 }
 
 void Tracer::Push(uint16_t address, int32_t from) {
@@ -293,12 +295,7 @@ void Tracer::NoteAddresses(const Item& item) {
   }
 }
 
-const CallArguments* Tracer::ArgumentsOf(uint16_t routine) const {
-  const auto forRoutine = [&](const CallArguments& rule) { return rule.target == routine; };
-  const auto found =
-      std::find_if(request_.arguments.rbegin(), request_.arguments.rend(), forRoutine);
-  return found == request_.arguments.rend() ? nullptr : &*found;
-}
+const CallArguments* Tracer::ArgumentsOf(uint16_t routine) const { return rules_[routine]; }
 
 // Behind the arguments, or nothing when they run out of the range.
 std::optional<uint32_t> Tracer::ArgumentsEnd(uint32_t at, const CallArguments& rule) const {
@@ -410,10 +407,12 @@ bool Tracer::ExamineGap(uint32_t first, uint32_t behind) {
     }
     uint32_t next = piece + 1;
     while (next < behind && !referenced_[next] && PaddingEnd(next, behind) == next) ++next;
-    if (!probed_[piece] && ReadsAsCode(piece, next)) {
-      probed_.set(piece);
-      Push(static_cast<uint16_t>(piece), -1);
-      found = true;
+    if (!probed_[piece]) {
+      for (uint32_t start : CodeStretchStarts(piece, next)) {
+        probed_.set(start);
+        Push(static_cast<uint16_t>(start), -1);
+        found = true;
+      }
     }
     piece = next;
   }
@@ -468,20 +467,25 @@ bool Tracer::TargetFits(const Item& item) const {
   return IsInstructionStart(*target) || IsUnclassified(*target);
 }
 
-// Whether unreached bytes from first up to behind read as code from end to end: instructions
-// a programmer writes, with sensible targets, the last of which ends the flow or falls into a
-// known instruction. Code that runs into the middle of an instruction is not code.
-bool Tracer::ReadsAsCode(uint32_t first, uint32_t behind) const {
+// Where paths start in unreached bytes from first up to behind that read as code from end to
+// end (instructions a programmer writes, with sensible targets, the last of which ends the flow
+// or falls into a known instruction): at first and behind every instruction that ends the flow,
+// so that the whole stretch is traced at once. Empty when the bytes are not code; code that
+// runs into the middle of an instruction is not code.
+std::vector<uint32_t> Tracer::CodeStretchStarts(uint32_t first, uint32_t behind) const {
+  std::vector<uint32_t> starts{first};
   uint32_t address = first;
   bool flowEnds = false;
   while (address < behind) {
+    if (flowEnds) starts.push_back(address);
     const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
     const std::optional<uint32_t> next = NextInstruction(item);
-    if (!next || *next > behind || !WouldBeWritten(item) || !TargetFits(item)) return false;
+    if (!next || *next > behind || !WouldBeWritten(item) || !TargetFits(item)) return {};
     flowEnds = !item.FallsThrough();
     address = *next;
   }
-  return flowEnds || IsInstructionStart(behind);
+  if (!flowEnds && !IsInstructionStart(behind)) return {};
+  return starts;
 }
 
 // Whether a table's target reads as code: plausible instructions, on unreached bytes, up to a
