@@ -229,6 +229,15 @@ TEST_F(CodeTraceTest, AStoreIntoEitherByteOfATargetRewritesIt) {
   }
 }
 
+// A routine that starts with POP takes its return address as EX (SP),HL does.
+TEST_F(CodeTraceTest, ARoutineThatPopsItsReturnAddressIsReportedAtTheCall) {
+  Trace("org $8000\ncaller: call routine\n ret\nroutine: pop hl\n jp (hl)\n");
+  EXPECT_EQ(trace.lostFlows,
+            (std::vector<LostFlow>{
+                {program.Label("caller"), LostFlowKind::ReturnAddressRead, program.Label("routine")},
+                {static_cast<uint16_t>(program.Label("routine") + 1), LostFlowKind::ComputedJump}}));
+}
+
 // The instruction at $0000 is one like any other: the path that goes on from it into data is
 // reported there.
 TEST_F(CodeTraceTest, APathThatRunsIntoDataIsReportedAtTheInstructionBeforeEvenAtZero) {
