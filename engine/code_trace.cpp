@@ -104,8 +104,9 @@ bool IsLetterOrBlank(uint8_t byte) {
 
 class Tracer {
  public:
-  Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request);
-  CodeTrace Run();
+  Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request,
+         const std::function<bool()>& cancelled);
+  std::optional<CodeTrace> Run();
 
  private:
   // A path to follow: where it starts and the instruction that leads there (-1 for an entry).
@@ -132,6 +133,8 @@ class Tracer {
 
   void Push(uint16_t address, int32_t from);
   void Seed();
+  bool Cancelled();
+  void FollowPaths();
   void Follow(Path path);
   std::optional<uint32_t> Successor(const Item& item);
   bool ReadsReturnAddress(uint16_t routine) const;
@@ -149,7 +152,7 @@ class Tracer {
   bool ExamineGap(uint32_t first, uint32_t behind);
   uint32_t AddressTableEnd(uint32_t table, uint32_t gapEnd);
   bool TargetFits(const Item& item) const;
-  bool ReadsAsCode(uint32_t first, uint32_t behind) const;
+  std::vector<uint32_t> CodeStretchStarts(uint32_t first, uint32_t behind) const;
   bool StartsLikeCode(uint32_t address) const;
   std::optional<uint32_t> NextInstruction(const Item& item) const;
 
@@ -159,14 +162,17 @@ class Tracer {
   std::unique_ptr<MemoryImage> code_ = std::make_unique<MemoryImage>();  // no marks
   const AddressSet& userMarked_;
   const TraceRequest& request_;
+  const std::function<bool()>& cancelled_;
+  bool stopped_ = false;
   uint32_t start_;
   uint32_t stop_;
+  std::vector<CallArguments> rules_;  // by routine, for ArgumentsOf
   AddressSet userData_;    // the user's byte and word marks
   AddressSet labels_;      // entries, and where jumps, calls and tables lead
   AddressSet referenced_;  // what LD rr,nn takes as a value: a table, a text, a routine
   AddressSet stored_;      // what the code stores into
   AddressSet probed_;      // unreached bytes already tried as a start of code
-  std::vector<uint32_t> lengths_ = std::vector<uint32_t>(65536, 0);  // of decoded instructions
+  std::vector<uint8_t> lengths_ = std::vector<uint8_t>(65536, 0);  // of decoded instructions
   std::vector<ByteRole> found_ = std::vector<ByteRole>(65536, ByteRole::Outside);  // found data
   // What each address of the range is found to be; Outside while that is not known.
   std::vector<ByteRole> roles_ = std::vector<ByteRole>(65536, ByteRole::Outside);
@@ -176,15 +182,22 @@ class Tracer {
   std::vector<LostFlow> overlaps_;
 };
 
-Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request)
+Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request,
+               const std::function<bool()>& cancelled)
     : userMarked_(userMarked),
       request_(request),
+      cancelled_(cancelled),
       start_(static_cast<uint16_t>(request.start)),
-      stop_(std::max(RangeStop(request.end), start_)) {
+      stop_(std::max(RangeStop(request.end), start_)),
+      rules_(request.arguments) {
   code_->bytes = image.bytes;
   for (uint32_t address = 0; address < 65536; ++address) {
     userData_[address] = userMarked[address] && image.marks[address] != MarkCode;
   }
+  std::stable_sort(rules_.begin(), rules_.end(),
+                   [](const CallArguments& left, const CallArguments& right) {
+                     return left.target < right.target;
+                   });
 }
 
 void Tracer::Push(uint16_t address, int32_t from) {
@@ -206,6 +219,20 @@ void Tracer::Seed() {
     const bool code = userMarked_[address] && !userData_[address];
     if (code && !previousIsCode) Push(static_cast<uint16_t>(address), -1);
     previousIsCode = code;
+  }
+}
+
+// Whether the caller has asked to stop; once it has, the trace stops.
+bool Tracer::Cancelled() {
+  stopped_ = stopped_ || cancelled_();
+  return stopped_;
+}
+
+void Tracer::FollowPaths() {
+  while (!paths_.empty() && !Cancelled()) {
+    const Path path = paths_.back();
+    paths_.pop_back();
+    Follow(path);
   }
 }
 
@@ -293,11 +320,14 @@ void Tracer::NoteAddresses(const Item& item) {
   }
 }
 
+// The rules sorted by routine, in the order given among those of one routine: the last of its
+// run is the one that counts.
 const CallArguments* Tracer::ArgumentsOf(uint16_t routine) const {
-  const auto forRoutine = [&](const CallArguments& rule) { return rule.target == routine; };
-  const auto found =
-      std::find_if(request_.arguments.rbegin(), request_.arguments.rend(), forRoutine);
-  return found == request_.arguments.rend() ? nullptr : &*found;
+  const auto behind = std::upper_bound(
+      rules_.begin(), rules_.end(), routine,
+      [](uint16_t target, const CallArguments& rule) { return target < rule.target; });
+  if (behind == rules_.begin() || std::prev(behind)->target != routine) return nullptr;
+  return &*std::prev(behind);
 }
 
 // Behind the arguments, or nothing when they run out of the range.
@@ -373,6 +403,7 @@ bool Tracer::FindMoreEntries() {
       ++address;
       continue;
     }
+    if (Cancelled()) return false;
     uint32_t gapEnd = address + 1;
     while (gapEnd < stop_ && IsUnclassified(gapEnd)) ++gapEnd;
     found = ExamineGap(address, gapEnd) || found;
@@ -410,10 +441,12 @@ bool Tracer::ExamineGap(uint32_t first, uint32_t behind) {
     }
     uint32_t next = piece + 1;
     while (next < behind && !referenced_[next] && PaddingEnd(next, behind) == next) ++next;
-    if (!probed_[piece] && ReadsAsCode(piece, next)) {
-      probed_.set(piece);
-      Push(static_cast<uint16_t>(piece), -1);
-      found = true;
+    if (!probed_[piece]) {
+      for (uint32_t start : CodeStretchStarts(piece, next)) {
+        probed_.set(start);
+        Push(static_cast<uint16_t>(start), -1);
+        found = true;
+      }
     }
     piece = next;
   }
@@ -468,20 +501,25 @@ bool Tracer::TargetFits(const Item& item) const {
   return IsInstructionStart(*target) || IsUnclassified(*target);
 }
 
-// Whether unreached bytes from first up to behind read as code from end to end: instructions
-// a programmer writes, with sensible targets, the last of which ends the flow or falls into a
-// known instruction. Code that runs into the middle of an instruction is not code.
-bool Tracer::ReadsAsCode(uint32_t first, uint32_t behind) const {
+// Where paths start in unreached bytes from first up to behind that read as code from end to
+// end (instructions a programmer writes, with sensible targets, the last of which ends the flow
+// or falls into a known instruction): at first and behind every instruction that ends the flow,
+// so that the whole stretch is traced at once. Empty when the bytes are not code; code that
+// runs into the middle of an instruction is not code.
+std::vector<uint32_t> Tracer::CodeStretchStarts(uint32_t first, uint32_t behind) const {
+  std::vector<uint32_t> starts{first};
   uint32_t address = first;
   bool flowEnds = false;
   while (address < behind) {
+    if (flowEnds) starts.push_back(address);
     const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
     const std::optional<uint32_t> next = NextInstruction(item);
-    if (!next || *next > behind || !WouldBeWritten(item) || !TargetFits(item)) return false;
+    if (!next || *next > behind || !WouldBeWritten(item) || !TargetFits(item)) return {};
     flowEnds = !item.FallsThrough();
     address = *next;
   }
-  return flowEnds || IsInstructionStart(behind);
+  if (!flowEnds && !IsInstructionStart(behind)) return {};
+  return starts;
 }
 
 // Whether a table's target reads as code: plausible instructions, on unreached bytes, up to a
@@ -547,16 +585,14 @@ std::vector<LostFlow> Tracer::LostFlows() const {
   return lost;
 }
 
-CodeTrace Tracer::Run() {
+std::optional<CodeTrace> Tracer::Run() {
   Seed();
   do {
-    while (!paths_.empty()) {
-      const Path path = paths_.back();
-      paths_.pop_back();
-      Follow(path);
-    }
+    FollowPaths();
+    if (stopped_) return std::nullopt;
     Resolve();
   } while (FindMoreEntries());
+  if (stopped_) return std::nullopt;
   ClassifyUnreached();
   CodeTrace trace;
   std::copy(roles_.begin() + start_, roles_.begin() + stop_, trace.roles.begin() + start_);
@@ -568,7 +604,13 @@ CodeTrace Tracer::Run() {
 
 CodeTrace TraceCode(const MemoryImage& image, const AddressSet& userMarked,
                     const TraceRequest& request) {
-  return Tracer(image, userMarked, request).Run();
+  return *TraceCode(image, userMarked, request, [] { return false; });
+}
+
+std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& userMarked,
+                                   const TraceRequest& request,
+                                   const std::function<bool()>& cancelled) {
+  return Tracer(image, userMarked, request, cancelled).Run();
 }
 
 void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked) {

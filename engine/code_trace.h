@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,12 @@ struct CodeTrace {
 // of them starts one at its first address). Other marks of image are not read.
 CodeTrace TraceCode(const MemoryImage& image, const AddressSet& userMarked,
                     const TraceRequest& request);
+
+// The same, asking cancelled before each path it follows and each stretch it judges; nothing
+// when that answers true.
+std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& userMarked,
+                                   const TraceRequest& request,
+                                   const std::function<bool()>& cancelled);
 
 // Turns the result into marks: data as bytes and words, code and everything outside the range
 // as code. The marks of userMarked stay as they are.

@@ -52,12 +52,18 @@ void TraceListing() {
     return RebuildListing();
   }
   const int32_t end = std::min(LoadEnd, RangeThroughTopOfMemory);
-  const CodeTrace trace =
-      TraceCode(Image, UserMarked, {StartAddress, end, EntryPoints, ArgumentRules});
-  ApplyTrace(trace, Image, UserMarked);
-  TracedTexts = TextAddresses(trace);
+  // Escape stops the trace as it stops a listing, and the window is served meanwhile as a
+  // listing serves it, so that a press during the trace is seen. A stopped trace changes nothing.
+  const std::optional<CodeTrace> trace =
+      TraceCode(Image, UserMarked, {StartAddress, end, EntryPoints, ArgumentRules}, [] {
+        PollEvents();
+        return EscapeDown();
+      });
+  if (!trace) return;
+  ApplyTrace(*trace, Image, UserMarked);
+  TracedTexts = TextAddresses(*trace);
   RebuildListing();
-  CommentLostFlow(trace.lostFlows);
+  CommentLostFlow(trace->lostFlows);
 }
 
 void AddEntryPoint() {

@@ -1,14 +1,18 @@
 // Speed of the engine alone: a whole 64 KiB image of random bytes decoded and laid out into
 // lines, once per line layout, and exported as a source for each assembler, reported as bytes
 // of input per second (the lines go into a buffer that is reused, as the batch tool's writer
-// does); and the code-flow trace of a whole 64 KiB image, in milliseconds.
+// does); and the code-flow trace of a whole 64 KiB image, in milliseconds: of random bytes, of
+// the test ROM repeated, and of the input that takes it longest among those of trace_inputs.h.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "bench/engine/trace_inputs.h"
 #include "engine/code_trace.h"
 #include "engine/range_driver.h"
 #include "engine/source_export.h"
@@ -99,16 +103,51 @@ void TraceRandomImage(benchmark::State& state) {
   TraceImage(state, image);
 }
 
+NamedBytes TestProgram(const std::string& name) {
+  std::ifstream file(std::string(QUORVANE_TEST_PROGRAM_BINARIES) + "/" + name + ".bin",
+                     std::ios::binary);
+  return {name, {std::istreambuf_iterator<char>(file), {}}};
+}
+
 // Real code and data: the test programs' ROM (2 KiB) at $0000, and copies of it up to $FFFF,
 // which no path reaches and which are judged stretch by stretch.
 void TraceRomCopies(benchmark::State& state) {
-  std::ifstream file(QUORVANE_TEST_ROM, std::ios::binary);
-  const std::vector<uint8_t> rom{std::istreambuf_iterator<char>(file), {}};
+  const NamedBytes rom = TestProgram("rom");
   static MemoryImage image;
-  for (std::size_t address = 0; !rom.empty() && address < image.bytes.size(); ++address) {
-    image.bytes[address] = rom[address % rom.size()];
-  }
+  if (!rom.bytes.empty()) FillWithCopies(image, rom.bytes);
   TraceImage(state, image);
+}
+
+// The quickest of three traces of image, in milliseconds.
+double QuickestTrace(const MemoryImage& image) {
+  double quickest = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const auto begin = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(TraceCode(image, AddressSet{}, {0, RangeThroughTopOfMemory}));
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+    quickest = std::min(quickest, took.count());
+  }
+  return quickest;
+}
+
+// Every input of trace_inputs.h is traced; the one that takes longest is measured, and named.
+void TraceWorstInput(benchmark::State& state) {
+  static MemoryImage worst;
+  static std::string worstName;
+  if (worstName.empty()) {
+    double longest = -1;
+    const std::vector<NamedBytes> programs = {TestProgram("rom"), TestProgram("game"),
+                                              TestProgram("cpm")};
+    ForEachTraceInput(programs, [&](const std::string& name, const MemoryImage& image) {
+      const double took = QuickestTrace(image);
+      if (took <= longest) return;
+      longest = took;
+      worstName = name;
+      worst.bytes = image.bytes;
+    });
+  }
+  state.SetLabel(worstName);
+  TraceImage(state, worst);
 }
 
 BENCHMARK(ListWholeImage)
@@ -125,6 +164,7 @@ BENCHMARK(ExportWholeImage)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(TraceRandomImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(TraceRomCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(TraceWorstInput)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,7 +35,7 @@ fs::path WriteProject(const fs::path& folder) {
   std::ofstream(image, std::ios::binary) << std::string(16, '\0');
   const fs::path project = folder / "huge.qvp";
   std::ofstream(project, std::ios::binary)
-      << "quorvane-project 1\nimage \"nops.bin\"\nsize 16\nsha256 " << FileSha256(image.string())
+      << "quorvane-project 1\nimage \"nops.bin\"\nsize 16\nsha256 " << ReadFileStart(image.string(), 16, WaitWithoutLimit, ReadDigest::Sha256).sha256
       << "\nstart $0000\nlayout no-bytes\ncomment $000F \"" << std::string(CommentBytes, 'c')
       << "\"\n";
   return project;

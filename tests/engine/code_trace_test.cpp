@@ -40,6 +40,14 @@ class CodeTraceTest : public ::testing::Test {
     return differences;
   }
 
+  // A fresh image without marks, for the next case of a table.
+  void Forget() {
+    image = MemoryImage{};
+    userMarked.reset();
+  }
+
+  bool IsCodeAt(const std::string& label) const { return IsCode(Role(label)); }
+
   void SetUserMark(uint16_t address, Mark mark) {
     image.marks[address] = mark;
     userMarked.set(address);
@@ -116,6 +124,217 @@ called: ld a,2
   // $0010 to $0030 hold the ROM's fill, RST $38, which no restart routine starts with.
   EXPECT_EQ(trace.roles[0x0010], ByteRole::Byte);
   EXPECT_EQ(SidesUnlikeSource(), Strings{});
+}
+
+// Where the Z80 enters a ROM: each restart address and $0066 that starts with an instruction a
+// programmer writes, but not one that holds the ROM's fill. Behind the first instruction stands
+// a NOP, which no stretch of code holds: only an entry makes it code.
+TEST_F(CodeTraceTest, EachRestartAndTheNonMaskableInterruptIsEnteredWhenItHoldsCode) {
+  for (int entry : {0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38, 0x66}) {
+    for (bool filled : {false, true}) {
+      SCOPED_TRACE(std::to_string(entry) + (filled ? " filled" : ""));
+      Forget();
+      Trace("org 0\n jr $\n ds " + std::to_string(entry) + "-$,$FF\nentry: " +
+            (filled ? "rst $38\n" : "") + "ld a,1\nhidden: nop\n ret\n");
+      EXPECT_EQ(IsCodeAt("entry"), !filled);
+      EXPECT_EQ(IsCodeAt("hidden"), !filled);
+    }
+  }
+}
+
+// Which instructions the flow goes on behind and which places it goes to. hidden is a NOP
+// (code only when a path reaches it) or stands in front of one.
+TEST_F(CodeTraceTest, TheFlowGoesOnBehindAndToWhatItShouldAndNoFurther) {
+  struct FlowCase {
+    std::string source;  // behind "org $8000"
+    bool hiddenIsCode;
+  };
+  const std::vector<FlowCase> cases = {
+      {"jr z,next\nhidden: nop\nnext: ret", true},
+      {"jp nz,next\nhidden: nop\nnext: ret", true},
+      {"djnz next\nhidden: nop\nnext: ret", true},
+      {"ret c\nhidden: nop\n ret", true},
+      {"call routine\nhidden: nop\n ret\nroutine: ret", true},
+      {"call po,routine\nhidden: nop\n ret\nroutine: ret", true},
+      {"rst $28\nhidden: nop\n ret", true},  // the restart lies outside the range
+      {"jr hidden\n db $FF,$FF,$FF\nhidden: nop\n ret", true},
+      {"jp m,hidden\n ret\nhidden: nop\n ret", true},
+      {"call hidden\n ret\nhidden: nop\n ret", true},
+      {"ret\nhidden: nop\n ret", false},
+      {"reti\nhidden: nop\n ret", false},
+      {"retn\nhidden: nop\n ret", false},
+      {"jp next\nhidden: nop\nnext: ret", false},
+      {"jr next\nhidden: nop\nnext: ret", false},
+      {"jp (hl)\nhidden: nop\n ret", false},
+      {"jp (ix)\nhidden: nop\n ret", false},
+      {"jp (iy)\nhidden: nop\n ret", false},
+  };
+  for (const FlowCase& test : cases) {
+    SCOPED_TRACE(test.source);
+    Forget();
+    Trace("org $8000\n" + test.source + "\n");
+    EXPECT_EQ(IsCodeAt("hidden"), test.hiddenIsCode);
+  }
+}
+
+// The user's entry points and code marks start paths; a run of code marks starts one at its
+// first address only, so that the rest of the run is where that path goes.
+TEST_F(CodeTraceTest, EntryPointsAndCodeMarksStartPathsARunOfMarksOnlyOne) {
+  Trace("org $8000\n ret\nentry: ld a,1\n nop\n ret\n", {.entries = {0x8001}});
+  EXPECT_EQ(trace.roles[0x8003], ByteRole::Instruction);
+
+  Forget();
+  SetUserMark(0x8001, MarkCode);
+  Trace("org $8000\n ret\nmarked: ld a,1\n nop\n ret\n");
+  EXPECT_EQ(trace.roles[0x8003], ByteRole::Instruction);
+
+  // LD A,$3E; RET under three code marks: a path from $8001 would read LD A,$C9.
+  Forget();
+  for (uint16_t address = 0x8001; address <= 0x8003; ++address) SetUserMark(address, MarkCode);
+  Trace("org $8000\n ret\n ld a,$3E\n ret\n");
+  EXPECT_EQ(trace.roles[0x8002], ByteRole::InInstruction);
+  EXPECT_EQ(trace.lostFlows, std::vector<LostFlow>{});
+}
+
+// Two starts that a jump, call or entry names both keep their claim: the lower one stays.
+TEST_F(CodeTraceTest, OfTwoNamedStartsInsideEachOtherTheLowerStays) {
+  Trace("org $8000\n ld a,$C9\n ret\n", {.entries = {0x8001}});
+  EXPECT_EQ(trace.roles[0x8000], ByteRole::Instruction);
+  EXPECT_EQ(trace.roles[0x8001], ByteRole::InInstruction);
+  EXPECT_EQ(trace.lostFlows,
+            (std::vector<LostFlow>{{0x8000, LostFlowKind::PathsOverlap, 0x8001}}));
+}
+
+// A store into either byte of the target of a JP nn or CALL nn, or both, rewrites it.
+TEST_F(CodeTraceTest, AStoreIntoEitherByteOfATargetRewritesIt) {
+  struct StoreCase {
+    std::string store;
+    bool rewrites;
+  };
+  const std::vector<StoreCase> cases = {
+      {"ld (patched+1),a", true},
+      {"ld (patched+2),a", true},
+      {"ld (patched+1),hl", true},
+      {"ld (patched+2),de", true},  // its high byte lands on the RET behind
+      {"ld (patched),a", false},
+      {"ld (patched+3),a", false},
+  };
+  for (const StoreCase& test : cases) {
+    SCOPED_TRACE(test.store);
+    Forget();
+    Trace("org $8000\n " + test.store + "\npatched: call $8020\n ret\n ds $8020-$\n ret\n");
+    const std::vector<LostFlow> rewritten = {{program.Label("patched"),
+                                              LostFlowKind::RewrittenTarget}};
+    EXPECT_EQ(trace.lostFlows, test.rewrites ? rewritten : std::vector<LostFlow>{});
+  }
+}
+
+// A routine that starts with POP takes its return address as EX (SP),HL does.
+TEST_F(CodeTraceTest, ARoutineThatPopsItsReturnAddressIsReportedAtTheCall) {
+  Trace("org $8000\ncaller: call routine\n ret\nroutine: pop hl\n jp (hl)\n");
+  EXPECT_EQ(trace.lostFlows,
+            (std::vector<LostFlow>{
+                {program.Label("caller"), LostFlowKind::ReturnAddressRead, program.Label("routine")},
+                {static_cast<uint16_t>(program.Label("routine") + 1), LostFlowKind::ComputedJump}}));
+}
+
+// The instruction at $0000 is one like any other: the path that goes on from it into data is
+// reported there.
+TEST_F(CodeTraceTest, APathThatRunsIntoDataIsReportedAtTheInstructionBeforeEvenAtZero) {
+  SetUserMark(0x0002, MarkByte);
+  Trace("org 0\n xor a\n ld a,1\n");
+  EXPECT_EQ(trace.lostFlows, (std::vector<LostFlow>{{0x0000, LostFlowKind::RunsIntoData, 2}}));
+}
+
+// Unreached bytes behind a RET, each case a stretch with what makes it code or data.
+TEST_F(CodeTraceTest, AStretchIsCodeOnlyWithPlausibleInstructionsAndTargets) {
+  struct StretchCase {
+    std::string stretch;
+    bool code;
+  };
+  const std::vector<StretchCase> cases = {
+      {"ld b,c\n ret", true},
+      {"nop\n ret", false},
+      {"rst $38\n ret", false},
+      {"halt\n ret", false},
+      {"ld b,b\n ret", false},
+      {"db $DD\n ld b,c\n ret", false},  // an index prefix that changes nothing
+      {"ld b,(ix+1)\n ret", true},
+      {"db $DD\n ld b,(ix+1)\n ret", false},  // one index prefix too many
+      {"ld ixh,a\n ret", false},
+      {"rlc b\n ret", true},
+      {"db $CB,$30\n ret", false},                  // SLL B
+      {"rlc (iy+1)\n ret", true},
+      {"db $FD,$CB,$01,$00\n ret", false},          // RLC (IY+1),B
+      {"neg\n ret", true},
+      {"db $ED,$4C\n ret", false},                  // NEG again
+      {"db $ED,$70\n ret", false},                  // IN F,(C)
+      {"jr $+$40", false},                          // a relative jump out of the range
+      {"jp $+$40", true},                           // a jump into another ROM
+      {"ld a,1\n jr stretch", true},
+      {"call $8001\n ret", false},                  // into the middle of LD A,nn
+      {"ld a,1\n ld b,2\n ld c,3", false},          // falls off the end of the range
+  };
+  for (const StretchCase& test : cases) {
+    SCOPED_TRACE(test.stretch);
+    Forget();
+    Trace("org $8000\n ld a,0\n ret\nstretch: " + test.stretch + "\n");
+    EXPECT_EQ(IsCodeAt("stretch"), test.code);
+  }
+  // Two $00 in a row are code (LD BC,$0000), three are padding, which cuts a stretch.
+  Forget();
+  Trace("org $8000\n ret\nstretch: ld bc,$0000\n ret\n");
+  EXPECT_TRUE(IsCodeAt("stretch"));
+  Forget();
+  Trace("org $8000\n ret\nstretch: ld bc,$0000\n db 0\n ret\n");
+  EXPECT_FALSE(IsCodeAt("stretch"));
+}
+
+// A table of addresses ends where the first code it leads to begins; it needs two different
+// targets that read as code.
+TEST_F(CodeTraceTest, ATableOfAddressesHoldsEveryWordUpToItsFirstTarget) {
+  struct TableCase {
+    std::string words;
+    std::size_t tableWords;
+  };
+  const std::vector<TableCase> cases = {
+      {"dw one, two, three", 3},
+      {"dw one, one", 0},
+      {"dw one, name", 0},
+  };
+  for (const TableCase& test : cases) {
+    SCOPED_TRACE(test.words);
+    Forget();
+    Trace("org $8000\n ld hl,table\n jp (hl)\ntable: " + test.words +
+          "\none: ld a,1\n ret\ntwo: ld a,2\n ret\nthree: ld a,3\n ret\nname: db \"Name\",0\n");
+    const std::size_t words = (program.Label("one") - program.Label("table")) / 2u;
+    for (std::size_t word = 0; word < words; ++word) {
+      EXPECT_EQ(trace.roles[program.Label("table") + 2 * word] == ByteRole::Word,
+                word < test.tableWords)
+          << word;
+    }
+  }
+}
+
+// Texts are four printable characters or more, mostly letters.
+TEST_F(CodeTraceTest, UnreachedCharactersAreTextWhenLongAndMostlyLetters) {
+  struct TextCase {
+    std::string text;
+    ByteRole role;
+  };
+  const std::vector<TextCase> cases = {
+      {"\"Name\"", ByteRole::Text},
+      {"\"Nam\"", ByteRole::Byte},
+      {"\"AB12\"", ByteRole::Byte},
+      {"\"ABC1\"", ByteRole::Text},
+      {"\"NAM\",'E'+$80", ByteRole::Text},
+  };
+  for (const TextCase& test : cases) {
+    SCOPED_TRACE(test.text);
+    Forget();
+    Trace("org $8000\n ret\ntext: db " + test.text + ",0\n");
+    EXPECT_EQ(Role("text"), test.role);
+  }
 }
 
 TEST_F(CodeTraceTest, StepsOverTheArgumentsThatFollowRestartsAndCalls) {

@@ -213,7 +213,7 @@ TEST_F(RequesterTest, HugeCommentIsShownCutAndSavedWhole) {
   std::ofstream(folder / "nops.bin", std::ios::binary) << std::string(16, '\0');
   std::ofstream(folder / "huge.qvp", std::ios::binary)
       << "quorvane-project 1\nimage \"nops.bin\"\nsize 16\nsha256 "
-      << FileSha256((folder / "nops.bin").string())
+      << ReadFileStart((folder / "nops.bin").string(), 16, WaitWithoutLimit, ReadDigest::Sha256).sha256
       << "\nstart $0000\nlayout bytes-after-address\ncomment $000F \"" << comment << "\"\n";
   LastDirectory = folder.string() + "/";
   const auto choose = [](const fs::path& path) {

@@ -68,6 +68,27 @@ TEST_F(QtTest, EscapePressedDuringARunStopsIt) {
   EXPECT_EQ(ViewSelectedRow(), ListingCount() - 1);
 }
 
+// Trace code serves the window as a listing does: Escape pressed while it traces stops it, and
+// the marks stay as they were. A RET and zeros behind it, which the trace marks as data.
+TEST_F(QtTest, EscapePressedDuringATraceStopsIt) {
+  Image.bytes.fill(0);
+  Image.bytes[0] = 0xC9;
+  Image.ClearMarks();
+  UserMarked.reset();
+  StartAddress = 0;
+  LoadResult = LoadEnd = 0x100;
+  PauseLongerThanAPollSlice();
+  QTimer::singleShot(0, [] { PressEscape(); });
+  TraceListing();
+  EXPECT_TRUE(EscapeDown());
+  EXPECT_EQ(Image.marks[1], MarkCode);
+  EXPECT_EQ(ListingCount(), 0);
+  ReleaseEscape();
+  TraceListing();
+  EXPECT_EQ(Image.marks[1], MarkByte);
+  EXPECT_EQ(ListingCount(), 256);  // RET and a line for each byte
+}
+
 // Commands given while the list is being filled are lost; what is given afterwards arrives.
 TEST_F(QtTest, CommandsDuringARunAreDropped) {
   LoadWholeImageOfNops();

@@ -135,6 +135,34 @@ TEST_F(TraceTest, ExportWritesTheTextsOfTheLastTraceAsDefm) {
   EXPECT_TRUE(TracedTexts.none());
 }
 
+// Escape down at the first check, or halfway through the checks a whole trace makes, stops it:
+// the marks, texts and listing stay as they were before it.
+TEST_F(TraceTest, EscapeStopsATraceAndNothingChanges) {
+  LoadTestProgram("game.asm");
+  TraceListing();
+  // The listing that follows the trace asks once after each line.
+  const int64_t checksOfATrace = Headless().escapeChecks - ListingCount();
+  ASSERT_GT(checksOfATrace, 10);
+  ClearMarks();
+  RebuildListing();
+  const MarkMap untraced = Image.marks;
+  const std::vector<std::string> lines = ListingLines();
+  for (int64_t fromCheck : {int64_t{0}, checksOfATrace / 2}) {
+    SCOPED_TRACE(fromCheck);
+    Headless().escapeChecks = 0;
+    Headless().escapeDownFromCheck = fromCheck;
+    TraceListing();
+    EXPECT_EQ(Headless().escapeChecks, fromCheck + 1) << "the trace stops at the first Escape";
+    EXPECT_EQ(Image.marks, untraced);
+    EXPECT_TRUE(TracedTexts.none());
+    EXPECT_EQ(ListingLines(), lines);
+  }
+  Headless().escapeDownFromCheck = -1;
+  TraceListing();
+  EXPECT_NE(Image.marks, untraced);
+  EXPECT_TRUE(TracedTexts.any());
+}
+
 TEST_F(TraceTest, DoesNothingBeforeAFileIsLoaded) {
   ShowLines({"0000 NOP;note"}, 0);
   Image.marks[0] = MarkByte;
