@@ -26,6 +26,7 @@
 
 #include "tests/common/assembled_program.h"
 #include "tests/common/assemblers.h"
+#include "tests/common/fifo.h"
 #include "tests/common/test_support.h"
 
 namespace fs = std::filesystem;
@@ -723,20 +724,6 @@ TEST_F(CliTest, FileSizeLimitLeavesTheOldFile) {
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"image.bin", "lim.asm"}));
 }
 
-// Opens a FIFO for writing once a reader has opened it, and writes the bytes; gives up after a
-// few seconds without a reader.
-void FeedFifo(const fs::path& fifo, const std::string& bytes) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0) {
-      EXPECT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-      close(writer);
-      return;
-    }
-    usleep(10000);
-  }
-  ADD_FAILURE() << "no reader opened " << fifo;
-}
 
 // A pipe, a FIFO, standard input and devices are read as a Unix tool reads them, up to the 64 KiB
 // of memory.

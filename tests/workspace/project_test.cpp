@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "tests/common/fifo.h"
 #include "tests/common/assembled_program.h"
 #include "workspace/project_file.h"
 #include "workspace_fixture.h"
@@ -371,19 +372,6 @@ TEST_F(ProjectTest, SavedProjectKeepsTheFactsOfTheBytesLoaded) {
                 " has changed: its SHA-256 differs from the project's. Open it all the same?");
 }
 
-// Writes the bytes into the FIFO once a reader has opened it, once.
-void FeedFifoOnce(const fs::path& fifo, const std::string& bytes) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0) {
-      EXPECT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-      close(writer);
-      return;
-    }
-    usleep(10000);
-  }
-  ADD_FAILURE() << "no reader opened " << fifo;
-}
 
 // Projects that the batch tool reads alike (its tests hold the same cases): a start outside
 // memory loads and lists nothing, a byte-order mark is skipped, a backslash belongs to the
@@ -415,7 +403,7 @@ TEST_F(ProjectTest, ProjectsBothFrontEndsRead) {
     StartAfresh();
     WriteBytes(Projects() / test.name, test.text);
     std::thread writer;
-    if (test.name == "fifo.qvp") writer = std::thread(FeedFifoOnce, fifo, ReadBytes(Rom()));
+    if (test.name == "fifo.qvp") writer = std::thread(FeedFifo, fifo, ReadBytes(Rom()));
     Answer(OpenProjectFile, (Projects() / test.name).string());
     if (writer.joinable()) writer.join();
     const Messages endOfMemory = {{"Load file", "End of memory"}};
