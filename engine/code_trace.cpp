@@ -543,7 +543,8 @@ bool Tracer::ExamineGap(uint32_t first, uint32_t behind, Judging judging) {
     }
     uint32_t next = piece + 1;
     while (next < behind && !referenced_[next] && PaddingEnd(next, behind) == next) ++next;
-    if (judging == Judging::AlsoLooks && !probed_[piece] && !pointerTables_[piece]) {
+    if (judging == Judging::AlsoLooks && !probed_[piece] && !pointerTables_[piece] &&
+        !readThrough_[piece]) {
       for (uint32_t start : CodeStretchStartsBeforeFill(piece, next)) {
         PushGuess(static_cast<uint16_t>(start));
         found = true;
