@@ -94,6 +94,9 @@ constexpr int FirstInstructionsRead = 4;
 // of code is as likely to be anything else, and so are words that repeat one value (a run of
 // zeros leads to $0000 again and again).
 constexpr std::size_t FewestTableEntries = 2;
+// The words of data that are read for pointers to texts and routines: more than any array of
+// structures of ours holds.
+constexpr uint32_t MostPointerWords = 64;
 // JP nn in a row that make a table of jumps: two could be anything else.
 constexpr uint32_t FewestTableJumps = 3;
 // Bytes of $00 or $FF in a row that are padding: code holds two in a row (LD BC,$0000), but
@@ -633,21 +636,27 @@ bool Tracer::PushIfRoutine(uint32_t address) {
 }
 
 // Data that the code loads the address of can hold pointers beside other fields: the handlers
-// and names in an array of structures. When two of its words or more, up to the first that
-// leads out of the range, lead to texts or to where routines can start, the texts are marked
-// and the routines traced; true when it found some.
+// and names in an array of structures. Its words are read up to the first that leads out of
+// the range; when half of them or more lead to code or texts, known or found now, and two or
+// more to new ones, the texts are marked and the routines traced. True when it found some.
 bool Tracer::PushRoutinesPointedTo(uint32_t table, uint32_t behind) {
   std::vector<uint16_t> routines, texts;
-  for (uint32_t word = table; word + 2 <= behind && InRange(WordAt(word)); word += 2) {
+  uint32_t words = 0;
+  uint32_t pointers = 0;
+  for (uint32_t word = table; word + 2 <= behind && InRange(WordAt(word)) &&
+                              words < MostPointerWords;
+       word += 2, ++words) {
     const uint16_t target = WordAt(word);
-    if (!IsUnclassified(target)) continue;
-    if (PointedTextEnd(target) > target) {
+    if (IsInstructionStart(target) || found_[target] == ByteRole::Text) {
+      ++pointers;
+    } else if (IsUnclassified(target) && PointedTextEnd(target) > target) {
       texts.push_back(target);
     } else if (CouldBeRoutine(target)) {
       routines.push_back(target);
     }
   }
-  if (routines.size() + texts.size() < FewestTableEntries) return false;
+  pointers += static_cast<uint32_t>(routines.size() + texts.size());
+  if (routines.size() + texts.size() < FewestTableEntries || 2 * pointers < words) return false;
   pointerTables_.set(table);
   for (uint16_t text : texts) MarkText(text, PointedTextEnd(text));
   for (uint16_t routine : routines) {
