@@ -523,8 +523,12 @@ bool Tracer::ExamineGap(uint32_t first, uint32_t behind, Judging judging) {
   bool found = false;
   uint32_t piece = first;
   while (piece < behind) {
-    if (const uint32_t jumpsEnd = JumpTableEnd(piece, behind); jumpsEnd > piece) {
-      for (uint32_t jump = piece; jump < jumpsEnd; jump += 3) PushGuess(static_cast<uint16_t>(jump));
+    // A guess that a start named elsewhere overlaps stays unreached: it is not made again.
+    const uint32_t jumpsEnd = probed_[piece] ? piece : JumpTableEnd(piece, behind);
+    if (jumpsEnd > piece) {
+      for (uint32_t jump = piece; jump < jumpsEnd; jump += 3) {
+        PushGuess(static_cast<uint16_t>(jump));
+      }
       found = true;
       piece = jumpsEnd;
       continue;
