@@ -87,10 +87,18 @@ bool HasTargetWord(const Item& item) {
 // How far a probe of unreached bytes follows them as code before it gives up on finding where
 // they end: longer than any routine without a jump or return in a program of ours.
 constexpr int ProbeInstructions = 32;
+// The instructions at the start of a range that must read as code for it to be entered when
+// the user names entries: a header stops reading as code within them.
+constexpr int FirstInstructionsRead = 4;
 // A table of addresses leads to at least this many different places: a single word in front
 // of code is as likely to be anything else, and so are words that repeat one value (a run of
 // zeros leads to $0000 again and again).
 constexpr std::size_t FewestTableEntries = 2;
+// The words of data that are read for pointers to texts and routines: more than any array of
+// structures of ours holds.
+constexpr uint32_t MostPointerWords = 64;
+// JP nn in a row that make a table of jumps: two could be anything else.
+constexpr uint32_t FewestTableJumps = 3;
 // Bytes of $00 or $FF in a row that are padding: code holds two in a row (LD BC,$0000), but
 // hardly ever three.
 constexpr uint32_t ShortestPadding = 3;
@@ -132,7 +140,10 @@ class Tracer {
   }
 
   void Push(uint16_t address, int32_t from);
+  void PushGuess(uint16_t address);
   void Seed();
+  bool PushMachineEntries();
+  bool BeginsAnItem(uint32_t address) const;
   bool Cancelled();
   void FollowPaths();
   void Follow(Path path);
@@ -147,13 +158,30 @@ class Tracer {
   void Resolve();
   void SetRoles(uint32_t address, uint32_t length, ByteRole head, ByteRole tail);
 
-  bool FindMoreEntries();
+  // What a round of judging the unreached bytes goes by: only what the code says of them
+  // (tables, pointers and texts it loads), or also how they read.
+  enum class Judging { Evidence, AlsoLooks };
+  bool FindMoreEntries(Judging judging);
   uint32_t PaddingEnd(uint32_t address, uint32_t behind) const;
-  bool ExamineGap(uint32_t first, uint32_t behind);
+  bool ExamineGap(uint32_t first, uint32_t behind, Judging judging);
+  uint32_t ZeroEndedTextEnd(uint32_t address, uint32_t behind) const;
+  uint32_t LettersEnd(uint32_t address, uint32_t behind) const;
+  uint32_t PointedTextEnd(uint32_t address) const;
+  uint32_t JumpTableEnd(uint32_t first, uint32_t behind) const;
+  void MarkText(uint32_t first, uint32_t behind);
+  bool CouldBeRoutine(uint32_t address) const;
+  bool PushIfRoutine(uint32_t address);
+  bool PushRoutinesPointedTo(uint32_t table, uint32_t behind);
+  std::vector<uint32_t> CodeStretchStartsBeforeFill(uint32_t first, uint32_t behind) const;
+  void NoteReadThrough(const Item& load);
   uint32_t AddressTableEnd(uint32_t table, uint32_t gapEnd);
   bool TargetFits(const Item& item) const;
   std::vector<uint32_t> CodeStretchStarts(uint32_t first, uint32_t behind) const;
   bool StartsLikeCode(uint32_t address) const;
+  // How bytes read from an address on: as code up to where its flow ends, as no code, or as
+  // plausible instructions for longer than the trace follows them.
+  enum class Reading { Code, NotCode, TooLong };
+  Reading ReadAsCode(uint32_t address, int instructions = ProbeInstructions) const;
   std::optional<uint32_t> NextInstruction(const Item& item) const;
 
   void ClassifyUnreached();
@@ -171,6 +199,8 @@ class Tracer {
   AddressSet labels_;      // entries, and where jumps, calls and tables lead
   AddressSet referenced_;  // what LD rr,nn takes as a value: a table, a text, a routine
   AddressSet stored_;      // what the code stores into
+  AddressSet pointerTables_;  // data that holds pointers to texts and routines
+  AddressSet readThrough_;  // what LD rr,nn loads and the next instructions read memory at
   AddressSet probed_;      // unreached bytes already tried as a start of code
   std::vector<uint8_t> lengths_ = std::vector<uint8_t>(65536, 0);  // of decoded instructions
   std::vector<ByteRole> found_ = std::vector<ByteRole>(65536, ByteRole::Outside);  // found data
@@ -205,21 +235,51 @@ void Tracer::Push(uint16_t address, int32_t from) {
   paths_.push_back({address, from});
 }
 
+// A start that only the look of the bytes suggests: it claims no place over a path that
+// falls into it.
+void Tracer::PushGuess(uint16_t address) {
+  probed_.set(address);
+  paths_.push_back({address, -1});
+}
+
 // A run of the user's code marks starts a path at its first address only: the rest of the run
 // is where that path goes.
 void Tracer::Seed() {
-  Push(static_cast<uint16_t>(start_), -1);
-  // Restart addresses that a ROM leaves unused hold its fill: they are not entered.
-  for (uint16_t entry : MachineEntries) {
-    if (InRange(entry) && WouldBeWritten(DecodeItem(*code_, entry))) Push(entry, -1);
-  }
-  for (uint16_t entry : request_.entries) Push(entry, -1);
   bool previousIsCode = false;
   for (uint32_t address = start_; address < stop_; ++address) {
     const bool code = userMarked_[address] && !userData_[address];
     if (code && !previousIsCode) Push(static_cast<uint16_t>(address), -1);
     previousIsCode = code;
   }
+  for (uint16_t entry : request_.entries) Push(entry, -1);
+  // The range starts where the bytes do: when entries are given, the program may begin
+  // behind a header ("AB" and a table of words), whose bytes soon stop reading as code.
+  if (request_.entries.empty() || ReadAsCode(start_, FirstInstructionsRead) != Reading::NotCode) {
+    Push(static_cast<uint16_t>(start_), -1);
+  }
+}
+
+// The Z80 enters a restart address or $0066 only if the program puts a routine there (an RST
+// that the flow reaches is followed like any call). Without one, the address is an entry when
+// it begins an item (behind fill, known code or data) with an instruction a programmer writes,
+// and nothing found so far covers it: a ROM fills the ones it leaves unused, and a program
+// that uses no restart has other things there, which the flow and the texts find first.
+bool Tracer::PushMachineEntries() {
+  bool found = false;
+  for (uint16_t entry : MachineEntries) {
+    if (!InRange(entry) || !IsUnclassified(entry) || labels_[entry]) continue;
+    if (BeginsAnItem(entry) && WouldBeWritten(DecodeItem(*code_, entry))) {
+      Push(entry, -1);
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool Tracer::BeginsAnItem(uint32_t address) const {
+  if (address == start_) return true;
+  const uint8_t before = code_->bytes[address - 1];
+  return !IsUnclassified(address - 1) || before == 0x00 || before == 0xFF;
 }
 
 // Whether the caller has asked to stop; once it has, the trace stops.
@@ -312,11 +372,47 @@ void Tracer::NoteAddresses(const Item& item) {
   const Operation& operation = *item.operation();
   if (operation.mnemonic != "LD") return;
   const auto& [to, from, unused] = operation.operands;
-  if (from.kind == OperandKind::Immediate16) referenced_.set(item.operand);
+  if (from.kind == OperandKind::Immediate16) {
+    referenced_.set(item.operand);
+    NoteReadThrough(item);
+  }
   if (to.kind == OperandKind::Address) {
     stored_.set(item.operand);
     const bool storesPair = static_cast<Register>(from.value) != Register::A;
     if (storesPair) stored_.set(static_cast<uint16_t>(item.operand + 1));
+  }
+}
+
+// How far behind LD rr,nn the trace looks for a read through rr.
+constexpr int ReadThroughWindow = 4;
+
+bool ReadsMemoryThrough(const Operation& operation, Register pair) {
+  return AnyOperand(operation, [&](const OperandInfo& operand) {
+    return (operand.kind == OperandKind::Indirect || operand.kind == OperandKind::Indexed) &&
+           static_cast<Register>(operand.value) == pair;
+  });
+}
+
+bool WritesRegister(const Operation& operation, Register pair) {
+  const OperandInfo& to = operation.operands[0];
+  return to.kind == OperandKind::Register && static_cast<Register>(to.value) == pair;
+}
+
+// A routine's address is loaded to be called, pushed or stored; an address that the next
+// instructions read memory through (LD A,(HL) ...) is data, however its bytes read.
+void Tracer::NoteReadThrough(const Item& load) {
+  const auto pair = static_cast<Register>(load.operation()->operands[0].value);
+  uint32_t address = uint32_t{load.address} + load.length;
+  for (int count = 0; count < ReadThroughWindow && InRange(address); ++count) {
+    const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
+    if (item.kind != ItemKind::Instruction) return;
+    const Operation& operation = *item.operation();
+    if (ReadsMemoryThrough(operation, pair)) {
+      readThrough_.set(load.operand);
+      return;
+    }
+    if (WritesRegister(operation, pair) || item.flow() != FlowKind::Continues) return;
+    address += item.length;
   }
 }
 
@@ -396,7 +492,7 @@ void Tracer::Resolve() {
 // Looks at each stretch that no path reached for code that paths should start in: the targets
 // of a table of addresses that the code loads, and stretches that read as code from end to end.
 // True when it found some.
-bool Tracer::FindMoreEntries() {
+bool Tracer::FindMoreEntries(Judging judging) {
   bool found = false;
   for (uint32_t address = start_; address < stop_;) {
     if (!IsUnclassified(address)) {
@@ -406,7 +502,7 @@ bool Tracer::FindMoreEntries() {
     if (Cancelled()) return false;
     uint32_t gapEnd = address + 1;
     while (gapEnd < stop_ && IsUnclassified(gapEnd)) ++gapEnd;
-    found = ExamineGap(address, gapEnd) || found;
+    found = ExamineGap(address, gapEnd, judging) || found;
     address = gapEnd;
   }
   return found;
@@ -423,17 +519,30 @@ uint32_t Tracer::PaddingEnd(uint32_t address, uint32_t behind) const {
 
 // The gap is cut where the code refers to an address in it, since something else starts
 // there, and around padding, which stands between the things a program is made of.
-bool Tracer::ExamineGap(uint32_t first, uint32_t behind) {
+bool Tracer::ExamineGap(uint32_t first, uint32_t behind, Judging judging) {
   bool found = false;
   uint32_t piece = first;
   while (piece < behind) {
-    if (referenced_[piece]) {
-      const uint32_t tableEnd = AddressTableEnd(piece, behind);
-      if (tableEnd > piece) {
-        found = true;
-        piece = tableEnd;
-        continue;
+    // A guess that a start named elsewhere overlaps stays unreached: it is not made again.
+    const uint32_t jumpsEnd = probed_[piece] ? piece : JumpTableEnd(piece, behind);
+    if (jumpsEnd > piece) {
+      for (uint32_t jump = piece; jump < jumpsEnd; jump += 3) {
+        PushGuess(static_cast<uint16_t>(jump));
       }
+      found = true;
+      piece = jumpsEnd;
+      continue;
+    }
+    const uint32_t tableEnd = referenced_[piece] ? AddressTableEnd(piece, behind) : piece;
+    const uint32_t textEnd = tableEnd > piece ? piece : ZeroEndedTextEnd(piece, behind);
+    if (textEnd > piece) MarkText(piece, textEnd);
+    if (std::max(tableEnd, textEnd) > piece) {
+      found = true;
+      piece = std::max(tableEnd, textEnd);
+      continue;
+    }
+    if (referenced_[piece] && !pointerTables_[piece]) {
+      found = PushRoutinesPointedTo(piece, behind) || PushIfRoutine(piece) || found;
     }
     if (const uint32_t paddingEnd = PaddingEnd(piece, behind); paddingEnd > piece) {
       piece = paddingEnd;
@@ -441,16 +550,136 @@ bool Tracer::ExamineGap(uint32_t first, uint32_t behind) {
     }
     uint32_t next = piece + 1;
     while (next < behind && !referenced_[next] && PaddingEnd(next, behind) == next) ++next;
-    if (!probed_[piece]) {
-      for (uint32_t start : CodeStretchStarts(piece, next)) {
-        probed_.set(start);
-        Push(static_cast<uint16_t>(start), -1);
+    if (judging == Judging::AlsoLooks && !probed_[piece] && !pointerTables_[piece] &&
+        !readThrough_[piece]) {
+      for (uint32_t start : CodeStretchStartsBeforeFill(piece, next)) {
+        PushGuess(static_cast<uint16_t>(start));
         found = true;
       }
     }
     piece = next;
   }
   return found;
+}
+
+// A table of jumps: JP nn after JP nn to places where code can be. Firmware publishes its
+// routines through such tables for other programs, and compilers make them of switches; the
+// callers are elsewhere, or a JP (HL) into the table. Returns its end, or first when there is
+// none.
+uint32_t Tracer::JumpTableEnd(uint32_t first, uint32_t behind) const {
+  uint32_t end = first;
+  while (end + 3 <= behind && code_->bytes[end] == 0xC3) {
+    const uint16_t target = WordAt(end + 1);
+    if (!InRange(target) || !(IsInstructionStart(target) || IsUnclassified(target))) break;
+    end += 3;
+  }
+  return end - first >= 3 * FewestTableJumps ? end : first;
+}
+
+// A text at the start of a piece: printable characters, mostly letters, and the zero that ends
+// them. Returns the end behind the zero, or address when there is none. Such bytes often read
+// as plausible instructions, but code hardly ever spells a word and then holds a NOP.
+uint32_t Tracer::ZeroEndedTextEnd(uint32_t address, uint32_t behind) const {
+  const uint32_t end = LettersEnd(address, behind);
+  return end > address && end < behind && code_->bytes[end] == 0 ? end + 1 : address;
+}
+
+// Where printable characters that make a text (long enough, mostly letters) end, or address.
+uint32_t Tracer::LettersEnd(uint32_t address, uint32_t behind) const {
+  uint32_t end = address;
+  uint32_t letters = 0;
+  while (end < behind && IsPrintable(code_->bytes[end])) {
+    letters += IsLetterOrBlank(code_->bytes[end++]);
+  }
+  const uint32_t length = end - address;
+  return length >= ShortestText && 2 * letters > length ? end : address;
+}
+
+// A text that a table of pointers leads to ends with a zero or with a character that has bit
+// 7 set, which counts as one of its characters: beside other texts, its bytes are no routine
+// however they read.
+uint32_t Tracer::PointedTextEnd(uint32_t address) const {
+  if (const uint32_t end = ZeroEndedTextEnd(address, stop_); end > address) return end;
+  uint32_t end = address;
+  while (end < stop_ && IsPrintable(code_->bytes[end])) ++end;
+  const bool topBitEnd = end < stop_ && code_->bytes[end] >= 0xA0 &&
+                         IsPrintable(code_->bytes[end] & 0x7F);
+  if (!topBitEnd) return address;
+  uint32_t letters = IsLetterOrBlank(code_->bytes[end] & 0x7F);
+  for (uint32_t inside = address; inside < end; ++inside) {
+    letters += IsLetterOrBlank(code_->bytes[inside]);
+  }
+  const uint32_t length = end + 1 - address;
+  return length >= ShortestText && 2 * letters > length ? end + 1 : address;
+}
+
+void Tracer::MarkText(uint32_t first, uint32_t behind) {
+  for (uint32_t address = first; address < behind; ++address) {
+    found_[address] = code_->bytes[address] == 0 ? ByteRole::Byte : ByteRole::Text;
+  }
+}
+
+// Whether a routine can start at address: it begins an item or stands behind an instruction
+// that ends the flow (RET, JP nn, JR), reads as code up to where its flow ends, and is no text.
+bool Tracer::CouldBeRoutine(uint32_t address) const {
+  if (!InRange(address) || !IsUnclassified(address) || probed_[address] || readThrough_[address]) {
+    return false;
+  }
+  const auto byteBack = [&](uint32_t back) {
+    return address >= start_ + back ? code_->bytes[address - back] : -1;
+  };
+  const bool behindFlowEnd = byteBack(1) == 0xC9 || byteBack(2) == 0x18 || byteBack(3) == 0xC3;
+  return (BeginsAnItem(address) || behindFlowEnd) && ReadAsCode(address) != Reading::NotCode &&
+         ZeroEndedTextEnd(address, stop_) == address;
+}
+
+bool Tracer::PushIfRoutine(uint32_t address) {
+  if (!CouldBeRoutine(address)) return false;
+  PushGuess(static_cast<uint16_t>(address));
+  return true;
+}
+
+// Data that the code loads the address of can hold pointers beside other fields: the handlers
+// and names in an array of structures. Its words are read up to the first that leads out of
+// the range; when half of them or more lead to code or texts, known or found now, and two or
+// more to new ones, the texts are marked and the routines traced. True when it found some.
+bool Tracer::PushRoutinesPointedTo(uint32_t table, uint32_t behind) {
+  std::vector<uint16_t> routines, texts;
+  uint32_t words = 0;
+  uint32_t pointers = 0;
+  for (uint32_t word = table; word + 2 <= behind && InRange(WordAt(word)) &&
+                              words < MostPointerWords;
+       word += 2, ++words) {
+    const uint16_t target = WordAt(word);
+    if (IsInstructionStart(target) || found_[target] == ByteRole::Text) {
+      ++pointers;
+    } else if (IsUnclassified(target) && PointedTextEnd(target) > target) {
+      texts.push_back(target);
+    } else if (CouldBeRoutine(target)) {
+      routines.push_back(target);
+    }
+  }
+  pointers += static_cast<uint32_t>(routines.size() + texts.size());
+  if (routines.size() + texts.size() < FewestTableEntries || 2 * pointers < words) return false;
+  pointerTables_.set(table);
+  for (uint16_t text : texts) MarkText(text, PointedTextEnd(text));
+  for (uint16_t routine : routines) {
+    if (CouldBeRoutine(routine)) PushGuess(routine);
+  }
+  return true;
+}
+
+// A stretch of code behind which a ROM's fill stands up to the next thing: the code is the
+// stretch without the fill.
+std::vector<uint32_t> Tracer::CodeStretchStartsBeforeFill(uint32_t first, uint32_t behind) const {
+  std::vector<uint32_t> starts = CodeStretchStarts(first, behind);
+  uint32_t fill = behind;
+  while (fill > first && (code_->bytes[fill - 1] == 0x00 || code_->bytes[fill - 1] == 0xFF)) --fill;
+  // The last instruction can end in a byte that looks like fill ($00F7 of JP $00F7).
+  for (uint32_t end = std::max(fill, first + 1); starts.empty() && end < behind; ++end) {
+    starts = CodeStretchStarts(first, end);
+  }
+  return starts;
 }
 
 // A table of addresses at a place the code refers to: words that each lead to code, known or
@@ -524,20 +753,22 @@ std::vector<uint32_t> Tracer::CodeStretchStarts(uint32_t first, uint32_t behind)
 
 // Whether a table's target reads as code: plausible instructions, on unreached bytes, up to a
 // jump or return or into a known instruction.
-bool Tracer::StartsLikeCode(uint32_t address) const {
-  for (int count = 0; count < ProbeInstructions; ++count) {
-    if (IsInstructionStart(address)) return count > 0;
-    if (!InRange(address) || !IsUnclassified(address)) return false;
+bool Tracer::StartsLikeCode(uint32_t address) const { return ReadAsCode(address) == Reading::Code; }
+
+Tracer::Reading Tracer::ReadAsCode(uint32_t address, int instructions) const {
+  for (int count = 0; count < instructions; ++count) {
+    if (IsInstructionStart(address)) return count > 0 ? Reading::Code : Reading::NotCode;
+    if (!InRange(address) || !IsUnclassified(address)) return Reading::NotCode;
     const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
     const std::optional<uint32_t> next = NextInstruction(item);
-    if (!next || !WouldBeWritten(item) || !TargetFits(item)) return false;
+    if (!next || !WouldBeWritten(item) || !TargetFits(item)) return Reading::NotCode;
     for (uint32_t inside = address + 1; inside < *next; ++inside) {
-      if (!InRange(inside) || !IsUnclassified(inside)) return false;
+      if (!InRange(inside) || !IsUnclassified(inside)) return Reading::NotCode;
     }
-    if (!item.FallsThrough()) return true;
+    if (!item.FallsThrough()) return Reading::Code;
     address = *next;
   }
-  return false;
+  return Reading::TooLong;
 }
 
 // What is left is data: texts where printable characters run long enough and are mostly
@@ -591,7 +822,8 @@ std::optional<CodeTrace> Tracer::Run() {
     FollowPaths();
     if (stopped_) return std::nullopt;
     Resolve();
-  } while (FindMoreEntries());
+  } while (FindMoreEntries(Judging::Evidence) || PushMachineEntries() ||
+           FindMoreEntries(Judging::AlsoLooks));
   if (stopped_) return std::nullopt;
   ClassifyUnreached();
   CodeTrace trace;

@@ -34,7 +34,7 @@ constexpr bool IsSourceCode(SourceRole role) {
 enum class CorpusKind : uint8_t {
   CompiledC,  // SDCC, from tests/corpus/c
   Firmware,   // pasmo, from tests/corpus/asm
-  HardCase,   // one of the hard cases (either tool): a goal for the trace, not yet a bound
+  HardCase,   // one of the hard cases (either tool): a small program of one known fault
 };
 
 // A routine that takes arguments behind its call, named by its label.

@@ -1,5 +1,6 @@
 // The calibration corpus: its programs build, their truth agrees with our decoder instruction
-// by instruction, and the trace keeps at least the figures it reaches on them today.
+// by instruction, the trace keeps the figures it reaches on them, and each hard case comes out
+// as its source says.
 #include "tests/corpus/corpus.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +113,9 @@ TEST(Corpus, ScoreCountsSidesAndOverlaps) {
   EXPECT_EQ(score.overlaps, 1u);
 }
 
-// What the trace reaches today on each program, rounded down: a change of the rules that does
-// worse on any program fails here. The aim is 99.5 % of bytes on the right side, 99.9 % of code
-// kept and no overlap, for every program; raise the floors as the rules get there.
+// What the trace reaches on each program: every byte on its side and no overlap. A change of
+// the rules that does worse on any program fails here; the least it may reach is 99.5 % of
+// bytes on the right side and 99.9 % of code kept.
 struct Floor {
   std::string program;
   double rightShare;
@@ -123,10 +124,10 @@ struct Floor {
 };
 
 const std::vector<Floor> Floors = {
-    {"shell", 76.8, 75.5, 1},      {"vm", 99.8, 100.0, 0},
-    {"callbacks", 90.2, 90.7, 2},  {"numbers", 100.0, 100.0, 0},
-    {"system_rom", 97.3, 91.0, 0}, {"cartridge", 96.8, 100.0, 0},
-    {"cpm_bios", 100.0, 100.0, 0}, {"inline_arguments", 100.0, 100.0, 0},
+    {"shell", 100.0, 100.0, 0},      {"vm", 100.0, 100.0, 0},
+    {"callbacks", 100.0, 100.0, 0},  {"numbers", 100.0, 100.0, 0},
+    {"system_rom", 100.0, 100.0, 0}, {"cartridge", 100.0, 100.0, 0},
+    {"cpm_bios", 100.0, 100.0, 0},   {"inline_arguments", 100.0, 100.0, 0},
 };
 
 TEST(Corpus, TraceKeepsItsFiguresOnEveryProgram) {
@@ -141,6 +142,29 @@ TEST(Corpus, TraceKeepsItsFiguresOnEveryProgram) {
     EXPECT_GE(score.RightShare(), floor.rightShare);
     EXPECT_GE(score.CodeKeptShare(), floor.codeKeptShare);
     EXPECT_LE(score.overlaps, floor.mostOverlaps);
+  }
+}
+
+// Each hard case is one fault of telling code from data in a small program: the trace must
+// come out exactly as its source says, byte for byte.
+TEST(Corpus, EveryHardCaseComesOutAsItsSourceSays) {
+  for (const CorpusEntry& entry : CorpusEntries()) {
+    if (entry.kind != CorpusKind::HardCase) continue;
+    SCOPED_TRACE(entry.name);
+    const auto program =
+        std::find_if(Corpus().begin(), Corpus().end(),
+                     [&](const CorpusProgram& each) { return each.name == entry.name; });
+    ASSERT_TRUE(program->Loaded()) << program->problem;
+    const CodeTrace trace = TraceCorpusProgram(*program);
+    for (std::size_t offset = 0; offset < program->truth.size(); ++offset) {
+      const SourceRole truth = program->truth[offset];
+      if (truth == SourceRole::Absent) continue;
+      const ByteRole role = trace.roles[program->origin + offset];
+      EXPECT_EQ(IsCode(role), IsSourceCode(truth)) << "at " << program->origin + offset;
+      if (truth == SourceRole::InstructionStart) {
+        EXPECT_EQ(role, ByteRole::Instruction) << "at " << program->origin + offset;
+      }
+    }
   }
 }
 

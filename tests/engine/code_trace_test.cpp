@@ -474,6 +474,97 @@ main:   ld bc,$0000
   EXPECT_EQ(SidesUnlikeSource(), Strings{});
 }
 
+// What the code says of bytes no path reaches comes before how they read. Each program holds
+// bytes that only one rule tells right: the look of the bytes alone gets them wrong.
+TEST_F(CodeTraceTest, WhatTheCodeSaysOfUnreachedBytesComesBeforeHowTheyRead) {
+  struct EvidenceCase {
+    std::string what;
+    std::string source;
+    std::vector<uint16_t> entries;
+  };
+  const std::vector<EvidenceCase> cases = {
+      {"a restart address inside a CALL that the flow reaches, and inside a text", R"asm(
+        org $0000
+        jp start
+r4:     ld a,4
+        out ($10),a
+        ret
+start:  ld sp,$F000
+        ld hl,text
+        xor a
+        call r4
+        jr $
+text:   db "Hello, world",0
+)asm", {}},
+      {"a header in front of the entry the user names", R"asm(
+        org $4000
+        db "AB"
+        dw init,0,0,0
+        ds 6
+init:   ld a,1
+        out ($98),a
+        jr init
+)asm", {0x4010}},
+      {"a table of jumps that programs loaded later call, to routines that hold a NOP", R"asm(
+        org $6000
+start:  ld hl,name
+        jp $00A2
+name:   db "KEYLIB",0
+        jp getkey
+        jp beep
+        jp clear
+getkey: in a,($AA)
+        nop
+        ret
+beep:   nop
+        jr getkey
+clear:  nop
+        jp beep
+)asm", {}},
+      {"handlers in an array of structures beside their names", R"asm(
+        org $8000
+start:  ld hl,commands
+        ld e,(hl)
+        inc hl
+        ld d,(hl)
+        ex de,hl
+        jp (hl)
+commands:
+        dw name1, run1, name2, run2
+name1:  db "help",0
+run1:   ld a,1
+        ret
+        db 0,$76
+name2:  db "dump",0
+run2:   ld a,2
+        ret
+        db 0,$76
+)asm", {}},
+      {"bytes that read as a routine, read through the address the code loads", R"asm(
+        org $8000
+start:  ld hl,steps
+        ld b,3
+step:   ld a,(hl)
+        out ($40),a
+        inc hl
+        djnz step
+        ret
+steps:  db $3E,$01,$C9
+)asm", {}},
+  };
+  for (const EvidenceCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    Forget();
+    Trace(test.source, {.entries = test.entries});
+    EXPECT_EQ(SidesUnlikeSource(), Strings{});
+    // No path runs into data or into another's instruction.
+    EXPECT_TRUE(std::all_of(trace.lostFlows.begin(), trace.lostFlows.end(),
+                            [](const LostFlow& lost) {
+                              return lost.kind == LostFlowKind::ComputedJump;
+                            }));
+  }
+}
+
 TEST_F(CodeTraceTest, TheUsersMarksWin) {
   // A byte mark stops the path that runs into it; a code mark starts one.
   SetUserMark(0x8004, MarkByte);
