@@ -40,8 +40,8 @@ std::string OperationInitializer(const Operation& operation) {
     operands += "{OperandKind(" + std::to_string(Number(operand.kind)) + ")," +
                 std::to_string(operand.value) + "},";
   }
-  return "{\"" + std::string(operation.mnemonic) + "\",{{" + operands + "}},FlowKind(" +
-         std::to_string(Number(operation.flow)) + ")," +
+  return "{Mnemonic(" + std::to_string(Number(operation.mnemonic)) + "),{{" + operands +
+         "}},FlowKind(" + std::to_string(Number(operation.flow)) + ")," +
          (operation.conditional ? "true," : "false,") + (operation.indirect ? "true}" : "false}");
 }
 
