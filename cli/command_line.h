@@ -26,7 +26,6 @@ struct CommandLine {
   bool formatGiven = false;
   std::optional<Dialect> exportDialect;  // an assembler source instead of the listing
   LabelChoice labels = LabelChoice::Code;
-  bool labelsGiven = false;
   bool whereFromComments = false;  // "; from L8000+3" on the labels of the export
   std::vector<MarkRange> marks;  // in the order given: a later range wins
   bool trace = false;            // tell code from data before listing

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/memory_image.h"
+
 #include "workspace/comment_placement.h"
 #include "workspace/line_address.h"
 
@@ -53,7 +55,7 @@ void CommentingLineSink::AddLine(std::size_t length) {
 }
 
 void CommentingLineSink::Finish() {
-  if (holding_) PassHeld(0x10000);
+  if (holding_) PassHeld(MemorySize);
   holding_ = false;
 }
 

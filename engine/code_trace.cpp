@@ -63,14 +63,14 @@ bool WouldBeWritten(const Item& item) {
   switch (item.page) {
     case Page::ED: return WrittenEdOpcodes[item.opcode];
     case Page::CB:
-      return operation.mnemonic != "SLL" && !AnyOperand(operation, [](const OperandInfo& operand) {
+      return operation.mnemonic != Mnemonic::SLL && !AnyOperand(operation, [](const OperandInfo& operand) {
         return operand.kind == OperandKind::RegisterCopy;
       });
     case Page::Main: break;
   }
   if (item.opcode == 0x00 || item.opcode == 0x76 || item.opcode == 0xFF) return false;
   const auto& [to, from, unused] = operation.operands;
-  return !(operation.mnemonic == "LD" && to.kind == OperandKind::Register && to == from);
+  return !(operation.mnemonic == Mnemonic::LD && to.kind == OperandKind::Register && to == from);
 }
 
 bool IsRelativeJump(const Item& item) {
@@ -360,8 +360,8 @@ bool Tracer::ReadsReturnAddress(uint16_t routine) const {
   if (!InRange(routine)) return false;
   const Operation& first = *DecodeItem(*code_, routine).operation();
   const OperandInfo& operand = first.operands[0];
-  return first.mnemonic == "POP" ||
-         (first.mnemonic == "EX" && operand.kind == OperandKind::Indirect &&
+  return first.mnemonic == Mnemonic::POP ||
+         (first.mnemonic == Mnemonic::EX && operand.kind == OperandKind::Indirect &&
           static_cast<Register>(operand.value) == Register::SP);
 }
 
@@ -370,7 +370,7 @@ bool Tracer::ReadsReturnAddress(uint16_t routine) const {
 // that rewrites its own operands reads and writes the middle of instructions.
 void Tracer::NoteAddresses(const Item& item) {
   const Operation& operation = *item.operation();
-  if (operation.mnemonic != "LD") return;
+  if (operation.mnemonic != Mnemonic::LD) return;
   const auto& [to, from, unused] = operation.operands;
   if (from.kind == OperandKind::Immediate16) {
     referenced_.set(item.operand);

@@ -67,7 +67,7 @@ struct LostFlow {
 };
 
 struct CodeTrace {
-  std::vector<ByteRole> roles = std::vector<ByteRole>(65536, ByteRole::Outside);
+  std::vector<ByteRole> roles = std::vector<ByteRole>(MemorySize, ByteRole::Outside);
   std::vector<LostFlow> lostFlows;  // in address order, each at an instruction of the result
 };
 

@@ -6,7 +6,7 @@
 // read in this loop (the last prefix wins): images can hold thousands of them in a row. The
 // mark is read again for the byte after each prefix.
 Item Decoder::DecodeItem(uint16_t address) {
-  state_ = {address, address, IndexNone, 0};
+  state_ = {address, IndexNone, 0};
   Item item;
   item.address = address;
   for (;;) {

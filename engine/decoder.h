@@ -9,8 +9,7 @@
 
 // The decoder's registers while it reads one item.
 struct DecoderState {
-  uint16_t Pc = 0;         // address of the next byte to fetch; wraps from $FFFF to $0000
-  uint16_t LineStart = 0;  // address of the item's first byte
+  uint16_t Pc = 0;  // address of the next byte to fetch; wraps from $FFFF to $0000
   IndexPrefix IndexMode = IndexNone;
   uint8_t Displacement = 0;  // the last index displacement, as fetched
 };
@@ -26,10 +25,6 @@ class Decoder {
 
  private:
   uint8_t FetchByte() { return image_.bytes[state_.Pc++]; }
-  uint16_t FetchWord() {
-    const uint8_t low = FetchByte();
-    return static_cast<uint16_t>(low | FetchByte() << 8);
-  }
   void FetchDisplacement() { state_.Displacement = FetchByte(); }
 
   void DecodeInstruction(uint8_t opcode, Item& item);

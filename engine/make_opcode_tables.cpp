@@ -40,8 +40,8 @@ std::string OperationInitializer(const Operation& operation) {
     operands += "{OperandKind(" + std::to_string(Number(operand.kind)) + ")," +
                 std::to_string(operand.value) + "},";
   }
-  return "{\"" + std::string(operation.mnemonic) + "\",{{" + operands + "}},FlowKind(" +
-         std::to_string(Number(operation.flow)) + ")," +
+  return "{Mnemonic(" + std::to_string(Number(operation.mnemonic)) + "),{{" + operands +
+         "}},FlowKind(" + std::to_string(Number(operation.flow)) + ")," +
          (operation.conditional ? "true," : "false,") + (operation.indirect ? "true}" : "false}");
 }
 
@@ -76,9 +76,6 @@ int main(int argc, char** argv) {
                "    {&MainPlain, &MainPlain, &MainIX, &MainIY},\n"
                "    {&CBPlain, &CBPlain, &CBIX, &CBIY},\n"
                "    &EDPlain,\n};\n\n}  // namespace\n\n"
-               "const OpcodePages& Pages() { return AllPages; }\n"
-               "const OpcodeRow& MainPageRow(IndexPrefix mode) { return *AllPages.main[mode]; }\n"
-               "const OpcodeRow& CBPageRow(IndexPrefix mode) { return *AllPages.cb[mode]; }\n"
-               "const OpcodeRow& EDPageRow() { return EDPlain; }\n");
+               "const OpcodePages& Pages() { return AllPages; }\n");
   return std::fclose(out) == 0 ? 0 : 1;
 }

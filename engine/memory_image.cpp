@@ -9,7 +9,7 @@ void MemoryImage::MarkRange(uint16_t first, uint16_t last, Mark mark) {
 
 std::size_t MemoryRoomFrom(int32_t start) {
   if (start < 0 || start > 0xFFFF) return 0;
-  return static_cast<std::size_t>(0x10000 - start);
+  return static_cast<std::size_t>(MemorySize - start);
 }
 
 StoredSpan StoreImageBytes(MemoryImage& image, int32_t start, std::span<const uint8_t> bytes,
@@ -22,5 +22,5 @@ StoredSpan StoreImageBytes(MemoryImage& image, int32_t start, std::span<const ui
 
 std::optional<ListedSpan> SpanToList(int32_t start, int32_t end) {
   if (start < 0 || start > 0xFFFF || start >= end) return std::nullopt;
-  return ListedSpan{static_cast<uint16_t>(start), std::min<int32_t>(end, 0x10000)};
+  return ListedSpan{static_cast<uint16_t>(start), std::min(end, MemorySize)};
 }

@@ -9,15 +9,18 @@
 #include <optional>
 #include <span>
 
+// Every address the Z80's 16 address lines reach; also the first address past the top.
+inline constexpr int32_t MemorySize = 0x10000;
+
 enum Mark : uint8_t { MarkCode = 0, MarkByte = 1, MarkWord = 2 };
 
-using MarkMap = std::array<uint8_t, 65536>;
+using MarkMap = std::array<uint8_t, MemorySize>;
 
 // A set of addresses, one bit each.
-using AddressSet = std::bitset<65536>;
+using AddressSet = std::bitset<MemorySize>;
 
 struct MemoryImage {
-  std::array<uint8_t, 65536> bytes{};
+  std::array<uint8_t, MemorySize> bytes{};
   // How each address is listed: as an instruction, a byte of data or a word of data.
   MarkMap marks{};
 

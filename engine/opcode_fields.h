@@ -19,6 +19,3 @@ constexpr OpcodeFields SplitOpcode(uint8_t opcode) {
 
 // Which register HL stands for: itself, or IX after DD, IY after FD.
 enum IndexPrefix : uint8_t { IndexNone = 0, IndexIX = 2, IndexIY = 3 };
-
-// The row of a page's table for each index mode: 0 plain, 1 after DD, 2 after FD.
-constexpr int IndexRow(IndexPrefix mode) { return mode == IndexNone ? 0 : mode - 1; }

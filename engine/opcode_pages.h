@@ -22,19 +22,14 @@ using OpcodeRow = std::array<OpcodeEntry, 256>;
 
 // Every row of the three pages, by index mode where a prefix changes them.
 struct OpcodePages {
-  std::array<const OpcodeRow*, 4> main;  // by IndexPrefix: IndexNone, -, IndexIX, IndexIY
+  // By IndexPrefix: IndexNone, -, IndexIX, IndexIY. CB and ED open pages of their own; DD and
+  // FD are prefixes: their entries are never decoded.
+  std::array<const OpcodeRow*, 4> main;
+  // After DD or FD the opcode stands behind the displacement: DD CB d op.
   std::array<const OpcodeRow*, 4> cb;
-  const OpcodeRow* ed;
+  const OpcodeRow* ed;  // which no index prefix reaches into
 };
 const OpcodePages& Pages();
-
-// The main page after no prefix, DD or FD. CB and ED open pages of their own; DD and FD are
-// prefixes: their entries are never decoded.
-const OpcodeRow& MainPageRow(IndexPrefix mode);
-// The CB page; after DD or FD its opcode stands behind the displacement: DD CB d op.
-const OpcodeRow& CBPageRow(IndexPrefix mode);
-// The ED page, which no index prefix reaches into.
-const OpcodeRow& EDPageRow();
 
 // The listing text, with slots, of each opcode of a page under an index mode.
 std::string DescribeMainPage(uint8_t opcode, IndexPrefix mode);

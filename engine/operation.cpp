@@ -1,21 +1,31 @@
 #include "engine/operation.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/item_template.h"
 
 namespace {
 
-constexpr std::string_view Mnemonics[] = {
-    "ADC",  "ADD",  "AND",  "BIT",  "CALL", "CCF",  "CP",   "CPD",  "CPDR", "CPI",   "CPIR",
-    "CPL",  "DAA",  "DEC",  "DI",   "DJNZ", "EI",   "EX",   "EXX",  "HALT", "IM",    "IN",
-    "INC",  "IND",  "INDR", "INI",  "INIR", "JP",   "JR",   "LD",   "LDD",  "LDDR",  "LDI",
-    "LDIR", "NEG",  "NOP",  "OR",   "OUT",  "OUTD", "OUTDR", "OUTI", "OUTIR", "POP", "PUSH",
-    "RES",  "RET",  "RETI", "RETN", "RL",   "RLA",  "RLC",  "RLCA", "RLD",  "RR",    "RRA",
-    "RRC",  "RRCA", "RRD",  "RST",  "SBC",  "SCF",  "SET",  "SLA",  "SLL",  "SRA",   "SRL",
-    "SUB",  "XOR",
+struct MnemonicFacts {
+  std::string_view text;
+  FlowKind flow = FlowKind::Continues;
 };
+
+// Indexed by Mnemonic.
+constexpr MnemonicFacts Mnemonics[] = {
+    {""}, {"ADC"}, {"ADD"}, {"AND"}, {"BIT"}, {"CALL", FlowKind::Call}, {"CCF"}, {"CP"}, {"CPD"},
+    {"CPDR"}, {"CPI"}, {"CPIR"}, {"CPL"}, {"DAA"}, {"DEC"}, {"DI"}, {"DJNZ", FlowKind::Jump},
+    {"EI"}, {"EX"}, {"EXX"}, {"HALT", FlowKind::Halt}, {"IM"}, {"IN"}, {"INC"}, {"IND"}, {"INDR"},
+    {"INI"}, {"INIR"}, {"JP", FlowKind::Jump}, {"JR", FlowKind::Jump}, {"LD"}, {"LDD"}, {"LDDR"},
+    {"LDI"}, {"LDIR"}, {"NEG"}, {"NOP"}, {"OR"}, {"OUT"}, {"OUTD"}, {"OUTDR"}, {"OUTI"},
+    {"OUTIR"}, {"POP"}, {"PUSH"}, {"RES"}, {"RET", FlowKind::Return}, {"RETI", FlowKind::Return},
+    {"RETN", FlowKind::Return}, {"RL"}, {"RLA"}, {"RLC"}, {"RLCA"}, {"RLD"}, {"RR"}, {"RRA"},
+    {"RRC"}, {"RRCA"}, {"RRD"}, {"RST", FlowKind::Restart}, {"SBC"}, {"SCF"}, {"SET"}, {"SLA"},
+    {"SLL"}, {"SRA"}, {"SRL"}, {"SUB"}, {"XOR"},
+};
+static_assert(std::size(Mnemonics) == static_cast<std::size_t>(Mnemonic::XOR) + 1);
 
 // Indexed by Register; None has no text.
 constexpr std::string_view RegisterTexts[] = {
@@ -25,12 +35,10 @@ constexpr std::string_view RegisterTexts[] = {
 
 constexpr std::string_view ConditionTexts[] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
 
-// The interned view of a mnemonic, so that an operation outlives the text it was read from.
-std::string_view InternMnemonic(std::string_view text) {
-  for (std::string_view mnemonic : Mnemonics) {
-    if (mnemonic == text) return mnemonic;
-  }
-  return {};
+Mnemonic ReadMnemonic(std::string_view text) {
+  const auto found = std::ranges::find(Mnemonics, text, &MnemonicFacts::text);
+  return found == std::end(Mnemonics) ? Mnemonic::None
+                                      : static_cast<Mnemonic>(found - std::begin(Mnemonics));
 }
 
 template <std::size_t Size>
@@ -82,29 +90,18 @@ std::vector<std::string_view> SplitOperands(std::string_view text) {
   return parts;
 }
 
-bool TakesCondition(std::string_view mnemonic, std::size_t operandCount) {
-  if (mnemonic == "RET") return operandCount == 1;
-  return (mnemonic == "JP" || mnemonic == "JR" || mnemonic == "CALL") && operandCount == 2;
+bool TakesCondition(Mnemonic mnemonic, std::size_t operandCount) {
+  if (mnemonic == Mnemonic::RET) return operandCount == 1;
+  return (mnemonic == Mnemonic::JP || mnemonic == Mnemonic::JR || mnemonic == Mnemonic::CALL) &&
+         operandCount == 2;
 }
 
+// DJNZ's count decides whether it jumps, as a condition does.
 void DescribeFlow(Operation& operation) {
-  const std::string_view mnemonic = operation.mnemonic;
-  operation.conditional = operation.operands[0].kind == OperandKind::Condition;
-  if (mnemonic == "JP" || mnemonic == "JR") {
-    operation.flow = FlowKind::Jump;
-    operation.indirect = operation.operands[0].kind == OperandKind::Indirect;
-  } else if (mnemonic == "DJNZ") {
-    operation.flow = FlowKind::Jump;
-    operation.conditional = true;
-  } else if (mnemonic == "CALL") {
-    operation.flow = FlowKind::Call;
-  } else if (mnemonic == "RST") {
-    operation.flow = FlowKind::Restart;
-  } else if (mnemonic == "RET" || mnemonic == "RETI" || mnemonic == "RETN") {
-    operation.flow = FlowKind::Return;
-  } else if (mnemonic == "HALT") {
-    operation.flow = FlowKind::Halt;
-  }
+  const OperandKind first = operation.operands[0].kind;
+  operation.flow = Mnemonics[static_cast<std::size_t>(operation.mnemonic)].flow;
+  operation.conditional = first == OperandKind::Condition || operation.mnemonic == Mnemonic::DJNZ;
+  operation.indirect = operation.flow == FlowKind::Jump && first == OperandKind::Indirect;
 }
 
 }  // namespace
@@ -114,7 +111,7 @@ Operation DescribeOperation(std::string_view textWithSlots) {
   const std::string_view text = textWithSlots.substr(0, textWithSlots.find(';'));
   const std::size_t mnemonicEnd = std::min(text.find_first_of(" ,"), text.size());
   Operation operation;
-  operation.mnemonic = InternMnemonic(text.substr(0, mnemonicEnd));
+  operation.mnemonic = ReadMnemonic(text.substr(0, mnemonicEnd));
   std::string_view rest = text.substr(mnemonicEnd);
   rest.remove_prefix(std::min(rest.find_first_not_of(" ,"), rest.size()));
   const std::vector<std::string_view> parts = SplitOperands(rest);
@@ -132,6 +129,10 @@ Operation DescribeOperation(std::string_view textWithSlots) {
   }
   DescribeFlow(operation);
   return operation;
+}
+
+std::string_view MnemonicText(Mnemonic mnemonic) {
+  return Mnemonics[static_cast<std::size_t>(mnemonic)].text;
 }
 
 std::string_view RegisterText(Register name) {

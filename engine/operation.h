@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <string_view>
 
+// The listing's mnemonics, in the order of their texts (MnemonicText); None for the opcodes
+// that have no instruction of their own: the prefixes.
+enum class Mnemonic : uint8_t {
+  None, ADC, ADD, AND, BIT, CALL, CCF, CP, CPD, CPDR, CPI, CPIR, CPL, DAA, DEC, DI, DJNZ, EI, EX,
+  EXX, HALT, IM, IN, INC, IND, INDR, INI, INIR, JP, JR, LD, LDD, LDDR, LDI, LDIR, NEG, NOP, OR,
+  OUT, OUTD, OUTDR, OUTI, OUTIR, POP, PUSH, RES, RET, RETI, RETN, RL, RLA, RLC, RLCA, RLD, RR,
+  RRA, RRC, RRCA, RRD, RST, SBC, SCF, SET, SLA, SLL, SRA, SRL, SUB, XOR,
+};
+
 enum class OperandKind : uint8_t {
   None,
   Register,        // A B C D E H L I R IXH IXL IYH IYL, or a pair: AF AF' BC DE HL SP IX IY
@@ -45,7 +54,7 @@ enum class FlowKind : uint8_t {
 };
 
 struct Operation {
-  std::string_view mnemonic;  // as the listing spells it: "LD", "OUTIR"
+  Mnemonic mnemonic = Mnemonic::None;
   std::array<OperandInfo, 3> operands{};
   FlowKind flow = FlowKind::Continues;
   bool conditional = false;  // a condition or DJNZ's count decides whether the flow is taken
@@ -56,5 +65,7 @@ struct Operation {
 // write it: "JP NZ,\x03", "LD (IX\x01),\x02", "SET 3,(IY\x01) B".
 Operation DescribeOperation(std::string_view textWithSlots);
 
+// As the listing spells it: "LD", "OUTIR"; empty for None.
+std::string_view MnemonicText(Mnemonic mnemonic);
 std::string_view RegisterText(Register name);
 std::string_view ConditionText(Condition condition);

@@ -1,7 +1,7 @@
 #include "engine/range_driver.h"
 
 uint32_t RangeStop(int32_t end) {
-  return end == RangeThroughTopOfMemory ? 0x10000 : static_cast<uint16_t>(end);
+  return end == RangeThroughTopOfMemory ? MemorySize : static_cast<uint16_t>(end);
 }
 
 uint16_t DisassembleRange(const MemoryImage& image, LineFormat format, int32_t start, int32_t end,

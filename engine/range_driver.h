@@ -11,7 +11,7 @@
 
 // An end of exactly 65536 lists through the top of memory; any other start or end counts with
 // its low 16 bits only.
-constexpr int32_t RangeThroughTopOfMemory = 65536;
+constexpr int32_t RangeThroughTopOfMemory = MemorySize;
 
 // The first address behind the range, as the driver compares it: 0 to 65536.
 uint32_t RangeStop(int32_t end);

@@ -97,16 +97,16 @@ constexpr DefbForm DefbForms[] = {
 };
 
 struct Spelling {
-  std::string_view listing;
+  Mnemonic listing;
   std::string_view dialect;
   DialectSet dialects;
 };
 
 // "OUTIR" and "OUTDR" are the listing's own; z80asm takes the undocumented shift only as "SLI".
 constexpr Spelling Spellings[] = {
-    {"OUTIR", "OTIR", BothDialects},
-    {"OUTDR", "OTDR", BothDialects},
-    {"SLL", "SLI", Z80asmOnly},
+    {Mnemonic::OUTIR, "OTIR", BothDialects},
+    {Mnemonic::OUTDR, "OTDR", BothDialects},
+    {Mnemonic::SLL, "SLI", Z80asmOnly},
 };
 
 bool InDialects(DialectSet dialects, Dialect dialect) {
@@ -134,11 +134,11 @@ bool RestartNeedsEarlierLabel(Dialect dialect) { return dialect == Dialect::Pasm
 
 bool ReadsOperandWordsInNames(Dialect dialect) { return dialect == Dialect::Z80asm; }
 
-std::string_view MnemonicIn(Dialect dialect, std::string_view mnemonic) {
+std::string_view MnemonicIn(Dialect dialect, Mnemonic mnemonic) {
   for (const Spelling& spelling : Spellings) {
     if (spelling.listing == mnemonic && InDialects(spelling.dialects, dialect)) {
       return spelling.dialect;
     }
   }
-  return mnemonic;
+  return MnemonicText(mnemonic);
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/operation.h"
+
 enum class Dialect : uint8_t { Pasmo, Z80asm };
 
 struct DialectName {
@@ -37,4 +39,4 @@ bool RestartNeedsEarlierLabel(Dialect dialect);
 bool ReadsOperandWordsInNames(Dialect dialect);
 
 // The mnemonic as the dialect spells it: "OTIR" for the listing's "OUTIR".
-std::string_view MnemonicIn(Dialect dialect, std::string_view mnemonic);
+std::string_view MnemonicIn(Dialect dialect, Mnemonic mnemonic);

@@ -170,7 +170,7 @@ std::string InstructionText(const ExportContext& context, const Item& item) {
   std::string text(MnemonicIn(context.options.dialect, operation.mnemonic));
   char separator = ' ';
   // ED 70 reads the port only for the flags; the assemblers that know it write IN F,(C).
-  if (operation.mnemonic == "IN" && operation.operands[0].kind == OperandKind::PortC) {
+  if (operation.mnemonic == Mnemonic::IN && operation.operands[0].kind == OperandKind::PortC) {
     text += " F";
     separator = ',';
   }

@@ -25,13 +25,6 @@ bool WriteListingPieces(Sink sink) {
 
 }  // namespace
 
-bool WriteListingTo(std::FILE* file) {
-  const bool written = WriteListingPieces([file](std::string_view piece) {
-    return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
-  });
-  return written && std::fflush(file) == 0;
-}
-
 WriteOutcome WriteListingFile(std::string_view path, int& error) {
   return ReplaceFileWith(path, [](const ByteWriter& write) { return WriteListingPieces(write); },
                          error);

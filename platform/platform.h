@@ -210,5 +210,3 @@ WriteOutcome ReplaceFileWith(std::string_view path,
 // Writes every line of the listing, each followed by CR LF, UTF-8 without a byte-order mark,
 // replacing the file at path; error gets the system's error number of a failure.
 WriteOutcome WriteListingFile(std::string_view path, int& error);
-// The same bytes into an open stream (standard output); false when a write fails.
-bool WriteListingTo(std::FILE* file);

@@ -1,6 +1,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/memory_image.h"
 #include "engine/range_driver.h"
 #include "platform/platform.h"
 #include "workspace/comment_placement.h"
@@ -30,7 +31,7 @@ void PlaceComments() {
   if (Comments.empty()) return;
   const int count = ListingCount();
   for (int index = 0; index < count; ++index) {
-    const int32_t next = index + 1 < count ? LineAddress(ListingLine(index + 1)) : 0x10000;
+    const int32_t next = index + 1 < count ? LineAddress(ListingLine(index + 1)) : MemorySize;
     const std::string comment =
         PlacedComment(Comments, LineAddress(ListingLine(index)), next, index == 0);
     if (!comment.empty()) ListingReplace(index, CommentedLine(ListingLine(index), comment));

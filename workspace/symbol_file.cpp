@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/hex_text.h"
+#include "engine/memory_image.h"
 #include "workspace/address_text.h"
 #include "workspace/byte_order_mark.h"
 
@@ -53,7 +54,7 @@ std::optional<uint32_t> DigitsValue(std::string_view digits, uint32_t base) {
   for (char digit : digits) {
     const int digitValue = DigitValue(digit, base);
     if (digitValue < 0) return std::nullopt;
-    value = std::min<uint32_t>(value * base + static_cast<uint32_t>(digitValue), 0x10000);
+    value = std::min<uint32_t>(value * base + static_cast<uint32_t>(digitValue), MemorySize);
   }
   return value;
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/memory_image.h"
 #include "platform/line_store.h"
 #include "platform/platform.h"
 
@@ -16,7 +17,7 @@ int Selected = -1;
 // text, and a run decodes each address once, so one run asks for a few megabytes: counting the
 // room as well stops a runaway whose items are long prefix chains after a few thousand lines
 // rather than a million.
-constexpr int MostLines = 16 * 65536;
+constexpr int MostLines = 16 * MemorySize;
 constexpr std::size_t MostRoom = std::size_t{1} << 30;
 std::size_t RoomAsked = 0;  // since the listing was last cleared
 

@@ -58,7 +58,7 @@ TEST(ItemValue, FlowAndTargetOfEachKindOfInstruction) {
     ASSERT_EQ(item.kind, ItemKind::Instruction);
     EXPECT_EQ(item.address, 0x8000);
     EXPECT_EQ(item.length, test.length);
-    EXPECT_EQ(item.operation()->mnemonic, test.mnemonic);
+    EXPECT_EQ(MnemonicText(item.operation()->mnemonic), test.mnemonic);
     EXPECT_EQ(item.flow(), test.flow);
     EXPECT_EQ(item.operation()->conditional, test.conditional);
     EXPECT_EQ(item.FallsThrough(), test.fallsThrough);
@@ -158,7 +158,7 @@ TEST(ItemValue, MemoryFullOfPrefixesIsOneItem) {
   const Item item = DecodeItem(image, 0x1234);
   EXPECT_EQ(item.length, 65536u);
   EXPECT_EQ(item.prefixes, 65536u);
-  EXPECT_EQ(item.operation()->mnemonic, "NOP");
+  EXPECT_EQ(item.operation()->mnemonic, Mnemonic::NOP);
 }
 
 // Decoding reads the image and changes nothing in it.
