@@ -63,9 +63,10 @@ bool WouldBeWritten(const Item& item) {
   switch (item.page) {
     case Page::ED: return WrittenEdOpcodes[item.opcode];
     case Page::CB:
-      return operation.mnemonic != Mnemonic::SLL && !AnyOperand(operation, [](const OperandInfo& operand) {
-        return operand.kind == OperandKind::RegisterCopy;
-      });
+      return operation.mnemonic != Mnemonic::SLL &&
+             !AnyOperand(operation, [](const OperandInfo& operand) {
+               return operand.kind == OperandKind::RegisterCopy;
+             });
     case Page::Main: break;
   }
   if (item.opcode == 0x00 || item.opcode == 0x76 || item.opcode == 0xFF) return false;
@@ -202,10 +203,10 @@ class Tracer {
   AddressSet pointerTables_;  // data that holds pointers to texts and routines
   AddressSet readThrough_;  // what LD rr,nn loads and the next instructions read memory at
   AddressSet probed_;      // unreached bytes already tried as a start of code
-  std::vector<uint8_t> lengths_ = std::vector<uint8_t>(65536, 0);  // of decoded instructions
-  std::vector<ByteRole> found_ = std::vector<ByteRole>(65536, ByteRole::Outside);  // found data
+  std::vector<uint8_t> lengths_ = std::vector<uint8_t>(MemorySize, 0);  // of decoded instructions
+  std::vector<ByteRole> found_ = std::vector<ByteRole>(MemorySize, ByteRole::Outside);  // found data
   // What each address of the range is found to be; Outside while that is not known.
-  std::vector<ByteRole> roles_ = std::vector<ByteRole>(65536, ByteRole::Outside);
+  std::vector<ByteRole> roles_ = std::vector<ByteRole>(MemorySize, ByteRole::Outside);
   std::vector<Path> paths_;
   std::vector<uint16_t> absoluteJumps_;  // JP nn and CALL nn reached, to check for stores
   std::vector<LostFlow> lost_;
@@ -221,7 +222,7 @@ Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const Tra
       stop_(std::max(RangeStop(request.end), start_)),
       rules_(request.arguments) {
   code_->bytes = image.bytes;
-  for (uint32_t address = 0; address < 65536; ++address) {
+  for (uint32_t address = 0; address < MemorySize; ++address) {
     userData_[address] = userMarked[address] && image.marks[address] != MarkCode;
   }
   std::stable_sort(rules_.begin(), rules_.end(),
@@ -846,7 +847,7 @@ std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& u
 }
 
 void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked) {
-  for (uint32_t address = 0; address < 65536; ++address) {
+  for (uint32_t address = 0; address < MemorySize; ++address) {
     if (userMarked[address]) continue;
     switch (trace.roles[address]) {
       case ByteRole::Byte:
@@ -860,7 +861,7 @@ void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& us
 
 AddressSet TextAddresses(const CodeTrace& trace) {
   AddressSet texts;
-  for (uint32_t address = 0; address < 65536; ++address) {
+  for (uint32_t address = 0; address < MemorySize; ++address) {
     texts[address] = trace.roles[address] == ByteRole::Text;
   }
   return texts;
