@@ -105,6 +105,12 @@ constexpr uint32_t FewestTableJumps = 3;
 constexpr uint32_t ShortestPadding = 3;
 // Printable characters in a row that make a text, when letters and blanks are the most of them.
 constexpr uint32_t ShortestText = 4;
+// Rounds of looking at unreached bytes, each after following what the last one found. A program
+// needs a few (those of the tests and the corpus at most 6: a table leads to routines that load
+// another table ...); a chain of pieces each found only through the one before would take a
+// round a piece, and every round goes over the whole range: after this many, what is still
+// unreached is data.
+constexpr int MostRounds = 64;
 
 bool IsPrintable(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 bool IsLetterOrBlank(uint8_t byte) {
@@ -819,12 +825,14 @@ std::vector<LostFlow> Tracer::LostFlows() const {
 
 std::optional<CodeTrace> Tracer::Run() {
   Seed();
+  int rounds = 0;
   do {
     FollowPaths();
     if (stopped_) return std::nullopt;
     Resolve();
-  } while (FindMoreEntries(Judging::Evidence) || PushMachineEntries() ||
-           FindMoreEntries(Judging::AlsoLooks));
+  } while (++rounds < MostRounds &&
+           (FindMoreEntries(Judging::Evidence) || PushMachineEntries() ||
+            FindMoreEntries(Judging::AlsoLooks)));
   if (stopped_) return std::nullopt;
   ClassifyUnreached();
   CodeTrace trace;

@@ -4,7 +4,9 @@
 // each piece of code is found only through the address that the piece before it loads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +81,24 @@ inline void FillWithLoadChain(MemoryImage& image, std::size_t pieceLength) {
   }
 }
 
+// Pieces "LD HL,next; RET" in $00 fill from $0000 on, each loading the address of the next,
+// which lies behind it (forwards) or, after the first, before it (backwards, from the top of
+// memory down): each piece is found only once the one before is traced.
+inline void FillWithFilledLoadChain(MemoryImage& image, std::size_t pieceLength, bool backwards) {
+  image.bytes.fill(0x00);
+  const std::size_t pieces = image.bytes.size() / pieceLength;
+  const auto pieceAt = [&](std::size_t index) {
+    return backwards && index > 0 ? (pieces - index) * pieceLength : index * pieceLength;
+  };
+  for (std::size_t index = 0; index < pieces; ++index) {
+    const std::size_t at = pieceAt(index);
+    const std::size_t next = pieceAt(std::min(index + 1, pieces - 1));
+    const uint8_t code[] = {0x21, static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
+                            0xC9};
+    std::copy(std::begin(code), std::end(code), image.bytes.begin() + at);
+  }
+}
+
 // Calls visit with the name and image of each input. programs are binaries to repeat.
 template <class Visit>
 void ForEachTraceInput(const std::vector<NamedBytes>& programs, Visit visit) {
@@ -96,5 +116,13 @@ void ForEachTraceInput(const std::vector<NamedBytes>& programs, Visit visit) {
     image.bytes.fill(0x76);
     FillWithLoadChain(image, pieceLength);
     visit("chain of loads, " + std::to_string(pieceLength) + " bytes apart", image);
+  }
+  for (std::size_t pieceLength : {16, 64}) {
+    for (bool backwards : {false, true}) {
+      FillWithFilledLoadChain(image, pieceLength, backwards);
+      visit(std::string("chain of loads in fill, ") + (backwards ? "backwards, " : "") +
+                std::to_string(pieceLength) + " bytes apart",
+            image);
+    }
   }
 }
