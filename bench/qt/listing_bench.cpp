@@ -1,6 +1,7 @@
 // Lists a 64 KiB image of random bytes in the program's real window, one poll per line, and
 // prints the time from the Disassemble command to the last line selected and painted, with the
-// number of times the list was painted during the run.
+// number of times the list was painted during the run; then the same for Trace code, which
+// traces the image, marks its data and lists it again.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,15 +50,36 @@ bool LastLineSelectedAndShown() {
          list->viewport()->rect().contains(list->visualRect(current));
 }
 
-// The Disassemble command, then what the event loop does before it waits again: the listing
-// reaches the view and the window is served.
-double TimeOneRun() {
+// A command, then what the event loop does before it waits again: the listing reaches the view
+// and the window is served.
+double TimeOneRun(void (*command)()) {
   QElapsedTimer clock;
   clock.start();
-  RebuildListing();
+  command();
   PushListingToView();
   QApplication::processEvents();
   return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+// Runs the command a few times; false when a run did not end with the last line on screen.
+bool TimeRuns(void (*command)(), const char* name, PaintCounter& counter) {
+  std::vector<double> seconds;
+  int paintsPerRun = 0;
+  for (int run = 0; run < Runs; ++run) {
+    counter.paints = 0;
+    seconds.push_back(TimeOneRun(command));
+    paintsPerRun = counter.paints;
+    if (!LastLineSelectedAndShown()) {
+      std::fprintf(stderr, "%s: the last line is not selected and on screen\n", name);
+      return false;
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("%s to last line selected and painted: best %.3f s, median %.3f s, "
+              "worst %.3f s (%d runs, %d lines)\n",
+              name, seconds.front(), seconds[Runs / 2], seconds.back(), Runs, ListingCount());
+  std::printf("list painted %d times during the last run\n", paintsPerRun);
+  return true;
 }
 
 }  // namespace
@@ -69,24 +91,9 @@ int main(int argc, char** argv) {
   ListingView()->viewport()->installEventFilter(&counter);
   for (int settle = 0; settle < 20; ++settle) QApplication::processEvents();
 
-  std::vector<double> seconds;
-  int paintsPerRun = 0;
-  for (int run = 0; run < Runs; ++run) {
-    counter.paints = 0;
-    seconds.push_back(TimeOneRun());
-    paintsPerRun = counter.paints;
-    if (!LastLineSelectedAndShown()) {
-      std::fprintf(stderr, "the last line is not selected and on screen\n");
-      return 1;
-    }
-  }
-  std::sort(seconds.begin(), seconds.end());
-  std::printf("64 KiB random image, %d lines, platform %s\n", ListingCount(),
-              qPrintable(QApplication::platformName()));
-  std::printf("Disassemble to last line selected and painted: best %.3f s, median %.3f s, "
-              "worst %.3f s (%d runs)\n",
-              seconds.front(), seconds[Runs / 2], seconds.back(), Runs);
-  std::printf("list painted %d times during the last run\n", paintsPerRun);
+  std::printf("64 KiB random image, platform %s\n", qPrintable(QApplication::platformName()));
+  if (!TimeRuns(RebuildListing, "Disassemble", counter)) return 1;
+  if (!TimeRuns(TraceListing, "Trace code", counter)) return 1;
   LeaveProgram();
   return 0;
 }
