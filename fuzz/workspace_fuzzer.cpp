@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/comment_text.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/layouts.h"
 #include "fuzz/reference_decoder.h"
@@ -283,7 +284,7 @@ void MarkCommand(FuzzInput& input, Session& session) {
   session.userMarked.set(address);
 }
 
-// The comment is what follows the first ";" of the line; an empty answer changes nothing.
+// The box proposes what follows the first ";" of the line; an empty answer changes nothing.
 void CommentCommand(FuzzInput& input, Session& session) {
   SelectLine(input, session);
   const std::span<const uint8_t> typed = input.Take(input.Byte() % 48);
@@ -297,7 +298,8 @@ void CommentCommand(FuzzInput& input, Session& session) {
   const std::string comment = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);
   Expect(LastBox("input").proposed == comment, "comment proposed");
   if (answer.empty()) return;
-  line = line.substr(0, semicolon) + ";" + answer;
+  // The line shows the comment on one line: its control characters stand as escapes.
+  line = line.substr(0, semicolon) + ";" + OneLineComment(answer);
   session.comments[session.lineAddresses[static_cast<std::size_t>(session.selected)]] = answer;
 }
 
