@@ -6,7 +6,6 @@
 #include "engine/code_trace.h"
 #include "engine/decoder.h"
 #include "engine/hex_text.h"
-#include "engine/range_driver.h"
 #include "platform/platform.h"
 #include "workspace/argument_rule.h"
 #include "workspace/line_address.h"
@@ -48,14 +47,12 @@ std::string ProposedRule() {
 void TraceListing() {
   if (LoadResult < 0) return;  // as Disassemble: nothing read, nothing changes
   // The range of Disassemble; where it lists nothing, there is nothing to trace.
-  if (StartAddress < 0 || StartAddress > 0xFFFF || StartAddress >= LoadEnd) {
-    return RebuildListing();
-  }
-  const int32_t end = std::min(LoadEnd, RangeThroughTopOfMemory);
+  const std::optional<ListedSpan> span = SpanToList(StartAddress, LoadEnd);
+  if (!span) return RebuildListing();
   // Escape stops the trace as it stops a listing, and the window is served meanwhile as a
   // listing serves it, so that a press during the trace is seen. A stopped trace changes nothing.
   const std::optional<CodeTrace> trace =
-      TraceCode(Image, UserMarked, {StartAddress, end, EntryPoints, ArgumentRules}, [] {
+      TraceCode(Image, UserMarked, {span->start, span->end, EntryPoints, ArgumentRules}, [] {
         PollEvents();
         return EscapeDown();
       });
