@@ -1,12 +1,5 @@
 #include "cli/line_writer.h"
 
-#include <cstring>
-
-#include "engine/memory_image.h"
-
-#include "workspace/comment_placement.h"
-#include "workspace/line_address.h"
-
 char* StreamLineSink::LineSpace(std::size_t room) {
   room += LineEnd;
   if (used_ + room > Capacity) Flush();
@@ -16,7 +9,7 @@ char* StreamLineSink::LineSpace(std::size_t room) {
   return oversized_.data();
 }
 
-void StreamLineSink::AddLine(std::size_t length) {
+void StreamLineSink::AddLine(std::size_t length, const Item&) {
   char* line = inOversized_ ? oversized_.data() : buffer_ + used_;
   line[length] = '\r';
   line[length + 1] = '\n';
@@ -40,29 +33,4 @@ void StreamLineSink::Flush() {
 void StreamLineSink::Write(const char* bytes, std::size_t count) {
   if (count == 0 || failed_) return;
   if (!write_(std::string_view(bytes, count))) failed_ = true;
-}
-
-char* CommentingLineSink::LineSpace(std::size_t room) {
-  space_.resize(room);
-  return space_.data();
-}
-
-void CommentingLineSink::AddLine(std::size_t length) {
-  const std::string_view line(space_.data(), length);
-  if (holding_) PassHeld(LineAddress(line));
-  held_.assign(line);
-  holding_ = true;
-}
-
-void CommentingLineSink::Finish() {
-  if (holding_) PassHeld(MemorySize);
-  holding_ = false;
-}
-
-void CommentingLineSink::PassHeld(int32_t nextLineStart) {
-  const std::string comment = PlacedComment(comments_, LineAddress(held_), nextLineStart, first_);
-  first_ = false;
-  const std::string line = comment.empty() ? held_ : CommentedLine(held_, comment);
-  std::memcpy(next_.LineSpace(line.size()), line.data(), line.size());
-  next_.AddLine(line.size());
 }

@@ -7,14 +7,13 @@
 #include <string_view>
 
 #include "engine/range_driver.h"
-#include "engine/source_export.h"
 
 class StreamLineSink final : public LineSink {
  public:
   // write takes the bytes of whole lines, a buffer at a time, and says whether all went out.
   explicit StreamLineSink(std::function<bool(std::string_view)> write) : write_(std::move(write)) {}
   char* LineSpace(std::size_t room) override;
-  void AddLine(std::size_t length) override;
+  void AddLine(std::size_t length, const Item& item) override;
   // Writes what the buffer holds; false when any write of the listing failed.
   bool Finish();
 
@@ -32,27 +31,4 @@ class StreamLineSink final : public LineSink {
   std::string oversized_;
   bool inOversized_ = false;
   char buffer_[Capacity];
-};
-
-// Puts the user's comments on the lines of a listing on their way to another sink, as the
-// desktop program puts them back after opening a project: each on the line of its address, or
-// moved to the nearest line before it. A line is held until the next one shows where it ends.
-class CommentingLineSink final : public LineSink {
- public:
-  CommentingLineSink(const CommentMap& comments, LineSink& next)
-      : comments_(comments), next_(next) {}
-  char* LineSpace(std::size_t room) override;
-  void AddLine(std::size_t length) override;
-  // Passes on the last line; call once the listing is complete.
-  void Finish();
-
- private:
-  void PassHeld(int32_t nextLineStart);
-
-  const CommentMap& comments_;
-  LineSink& next_;
-  std::string held_;
-  bool holding_ = false;
-  bool first_ = true;
-  std::string space_;
 };

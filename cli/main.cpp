@@ -3,6 +3,7 @@
 // exports it as an assembler source.
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,11 +11,10 @@
 #include "cli/command_line.h"
 #include "cli/line_writer.h"
 #include "engine/code_trace.h"
-#include "engine/range_driver.h"
 #include "platform/platform.h"
-#include "workspace/image_file.h"
 #include "workspace/project_file.h"
-#include "workspace/source_file.h"
+#include "workspace/session.h"
+#include "workspace/session_listing.h"
 #include "workspace/symbol_file.h"
 
 namespace {
@@ -51,16 +51,6 @@ void WarnEndOfMemory(const std::string& path, const FileStart& start, std::size_
                Quoted(path).c_str(), held.c_str(), room);
 }
 
-// What the output is made of: the command line's file and options, or a project with the
-// options given beside it.
-struct Job {
-  Project project;
-  std::string imagePath;  // as the program opens it
-  bool checkImage = false;  // against the project's size and SHA-256
-  std::vector<MarkRange> marks;  // the command line's, after the project's
-  SymbolTable labels;
-};
-
 // The largest project or symbol file read: far more than any program's names and comments.
 constexpr std::size_t MostTextBytes = 64 << 20;
 
@@ -80,45 +70,58 @@ bool ReadTextFile(const std::string& path, std::string& text) {
   return true;
 }
 
-// The project, with the options given beside it in place of its own.
-bool ReadProject(const CommandLine& commandLine, Job& job) {
-  std::string text;
-  std::string error;
-  if (!ReadTextFile(commandLine.project, text)) return false;
-  if (!ReadProjectText(text, job.project, error)) {
-    Fail(ExitFailure, Quoted(commandLine.project) + ": " + error);
-    return false;
-  }
-  job.imagePath = ProjectImagePath(job.project.imagePath, commandLine.project);
-  job.checkImage = true;
-  job.labels = job.project.labels;
-  return true;
-}
+// Where the image comes from: the command line's file, or the one a project names, which must
+// still be the file the project was made of.
+struct ImageSource {
+  std::string path;  // as the program opens it
+  std::optional<Project> project;
+};
 
-bool ReadSymbols(const std::string& path, SymbolTable& labels) {
+bool TakeProjectFile(const std::string& path, Session& session, ImageSource& source) {
   std::string text;
   std::string error;
   if (!ReadTextFile(path, text)) return false;
-  if (ReadSymbolText(text, labels, error)) return true;
-  Fail(ExitFailure, Quoted(path) + ": " + error);
+  Project project;
+  if (!ReadProjectText(text, project, error)) {
+    Fail(ExitFailure, Quoted(path) + ": " + error);
+    return false;
+  }
+  TakeProject(session, project);
+  source.path = ProjectImagePath(project.imagePath, path);
+  source.project = std::move(project);
+  return true;
+}
+
+bool TakeSymbolFile(const std::string& path, Session& session) {
+  std::string text;
+  if (!ReadTextFile(path, text)) return false;
+  const std::optional<std::string> error = ImportSymbols(session, text, path);
+  if (!error) return true;
+  Fail(ExitFailure, Quoted(path) + ": " + *error);
   return false;
 }
 
-bool PrepareJob(const CommandLine& commandLine, Job& job) {
+// The session the command line describes, before its image is loaded: the project's, with the
+// options given beside it in place of its own, or the options' alone. The command line's marks
+// come after the project's and win.
+bool PrepareSession(const CommandLine& commandLine, Session& session, ImageSource& source) {
   if (!commandLine.project.empty()) {
-    if (!ReadProject(commandLine, job)) return false;
+    if (!TakeProjectFile(commandLine.project, session, source)) return false;
   } else {
-    job.imagePath = commandLine.file;
+    source.path = commandLine.file;
   }
-  Project& project = job.project;
-  if (commandLine.project.empty() || commandLine.startGiven) project.start = commandLine.start;
-  if (commandLine.project.empty() || commandLine.formatGiven) project.format = commandLine.format;
-  project.entries.insert(project.entries.end(), commandLine.entries.begin(),
+  if (commandLine.project.empty() || commandLine.startGiven) session.start = commandLine.start;
+  if (commandLine.project.empty() || commandLine.formatGiven) session.format = commandLine.format;
+  session.entries.insert(session.entries.end(), commandLine.entries.begin(),
                          commandLine.entries.end());
-  project.arguments.insert(project.arguments.end(), commandLine.arguments.begin(),
-                           commandLine.arguments.end());
-  job.marks = commandLine.marks;
-  return commandLine.symbols.empty() || ReadSymbols(commandLine.symbols, job.labels);
+  session.argumentRules.insert(session.argumentRules.end(), commandLine.arguments.begin(),
+                               commandLine.arguments.end());
+  for (const MarkRange& range : commandLine.marks) {
+    MarkAddresses(session, range.first, range.last, range.mark);
+  }
+  session.exportLabels = commandLine.labels;
+  session.whereFromComments = commandLine.whereFromComments;
+  return commandLine.symbols.empty() || TakeSymbolFile(commandLine.symbols, session);
 }
 
 // The files written, each with the option that names it.
@@ -149,82 +152,44 @@ bool WritesOverInput(const CommandLine& commandLine, const std::vector<std::stri
 
 // Loads the file as the desktop program does; a pipe or a device is read up to the room in
 // memory. For a project the bytes read are checked, once read: a pipe gives them only once.
-// Returns the end of what was stored, or nothing after reporting why nothing could be read or,
-// for a project, how the file differs from the one it was made on.
-std::optional<int32_t> LoadFile(const Job& job, MemoryImage& image) {
-  const int32_t start = job.project.start;
-  const ReadDigest digest = job.checkImage ? ReadDigest::Sha256 : ReadDigest::None;
-  const ImageFileLoad load = ReadImageFile(job.imagePath, start, image, WaitWithoutLimit, digest);
-  if (load.file.outcome != ReadOutcome::Read) {
-    Fail(ExitFailure, Quoted(job.imagePath) + ": " + ReadFailure(load.file));
-    return std::nullopt;
+// False after reporting why nothing could be read or, for a project, how the file differs from
+// the one it was made on.
+bool LoadFile(const ImageSource& source, Session& session) {
+  const std::optional<Project>& project = source.project;
+  const std::size_t room = MemoryRoomFrom(session.start);
+  const FileStart file = ReadFileStart(source.path, room, WaitWithoutLimit,
+                                       project ? ReadDigest::Sha256 : ReadDigest::None);
+  if (file.outcome != ReadOutcome::Read) {
+    Fail(ExitFailure, Quoted(source.path) + ": " + ReadFailure(file));
+    return false;
   }
-  if (job.checkImage && load.file.size != job.project.imageSize) {
-    Fail(ExitFailure, Quoted(job.imagePath) + ": its size is " + std::to_string(load.file.size) +
-                          " bytes, the project's " + std::to_string(job.project.imageSize));
-    return std::nullopt;
+  if (project && file.size != project->imageSize) {
+    Fail(ExitFailure, Quoted(source.path) + ": its size is " + std::to_string(file.size) +
+                          " bytes, the project's " + std::to_string(project->imageSize));
+    return false;
   }
-  if (job.checkImage && load.file.sha256 != job.project.imageSha256) {
-    Fail(ExitFailure, Quoted(job.imagePath) + ": its SHA-256 differs from the project's");
-    return std::nullopt;
+  if (project && file.sha256 != project->imageSha256) {
+    Fail(ExitFailure, Quoted(source.path) + ": its SHA-256 differs from the project's");
+    return false;
   }
-  const std::size_t room = MemoryRoomFrom(start);
-  if (load.file.size > room) WarnEndOfMemory(job.imagePath, load.file, room);
-  return load.stored.end;
-}
-
-// The project's marks, then the command line's, which win; returns the addresses the user
-// marked.
-AddressSet ApplyMarks(const Job& job, MemoryImage& image) {
-  AddressSet userMarked;
-  AddressSet traced;
-  ApplyMarkedRanges(job.project.userMarks, image, userMarked);
-  ApplyMarkedRanges(job.project.tracedMarks, image, traced);
-  for (const MarkRange& range : job.marks) {
-    image.MarkRange(range.first, range.last, range.mark);
-    for (uint32_t address = range.first; address <= range.last; ++address) userMarked.set(address);
-  }
-  return userMarked;
+  TakeImage(session, source.path, file);
+  if (file.size > room) WarnEndOfMemory(source.path, file, room);
+  return true;
 }
 
 // Tells code from data for the listing; the marks of the user stay as they are given.
-// Returns the characters of the texts found, for an export.
-AddressSet TraceProgram(const CommandLine& commandLine, const Job& job, MemoryImage& image,
-                        const AddressSet& userMarked, int32_t end) {
-  const CodeTrace trace = TraceCode(
-      image, userMarked, {job.project.start, end, job.project.entries, job.project.arguments});
-  ApplyTrace(trace, image, userMarked);
-  if (commandLine.traceReport) {
-    for (const LostFlow& lost : trace.lostFlows) {
-      std::fprintf(stderr, "%04X: %s\n", lost.address, LostFlowText(lost).c_str());
-    }
+void TraceProgram(const CommandLine& commandLine, Session& session) {
+  const std::optional<CodeTrace> trace = TraceSession(session, [] { return false; });
+  if (!trace || !commandLine.traceReport) return;
+  for (const LostFlow& lost : trace->lostFlows) {
+    std::fprintf(stderr, "%04X: %s\n", lost.address, LostFlowText(lost).c_str());
   }
-  return TextAddresses(trace);
 }
 
-// What the output lists or exports, once the image is loaded, marked and perhaps traced:
-// the span the desktop program lists, or none, where it lists nothing.
-struct Listed {
-  const MemoryImage& image;
-  std::optional<ListedSpan> span;
-  LineFormat format;
-  ExportOptions options;
-};
-
 // The listing goes out as it is made, through write, with the comments on its lines.
-bool StreamListing(const Listed& listed, std::function<bool(std::string_view)> write) {
+bool StreamListing(const Session& session, std::function<bool(std::string_view)> write) {
   StreamLineSink sink(std::move(write));
-  if (const std::optional<ListedSpan> span = listed.span) {
-    const CommentMap& comments = *listed.options.comments;
-    const auto neverCancelled = [] { return false; };
-    if (comments.empty()) {
-      ListRange(listed.image, listed.format, span->start, span->end, sink, neverCancelled);
-    } else {
-      CommentingLineSink commenting(comments, sink);
-      ListRange(listed.image, listed.format, span->start, span->end, commenting, neverCancelled);
-      commenting.Finish();
-    }
-  }
+  ListSession(session, sink, [] { return false; });
   return sink.Finish();
 }
 
@@ -243,9 +208,10 @@ std::string WriteFailure(WriteOutcome outcome, int error) {
 }
 
 // The listing, or with --export the source, goes out through write as it is made.
-bool StreamOutput(const CommandLine& commandLine, const Listed& listed, const ByteWriter& write) {
-  if (!commandLine.exportDialect) return StreamListing(listed, write);
-  return WriteSource(write, listed.image, listed.span->start, listed.span->end, listed.options);
+bool StreamOutput(const CommandLine& commandLine, const Session& session,
+                  const ByteWriter& write) {
+  if (!commandLine.exportDialect) return StreamListing(session, write);
+  return WriteSessionSource(session, *commandLine.exportDialect, write);
 }
 
 // Replaces the file as editors do; a failure leaves the old file as it was.
@@ -256,26 +222,22 @@ int WriteFile(const std::string& path, const std::function<bool(const ByteWriter
   return Fail(ExitFailure, Quoted(path) + ": " + WriteFailure(outcome, error));
 }
 
-int WriteOutput(const CommandLine& commandLine, const Listed& listed) {
+int WriteOutput(const CommandLine& commandLine, const Session& session) {
   if (commandLine.hasOutput) {
     return WriteFile(commandLine.output, [&](const ByteWriter& write) {
-      return StreamOutput(commandLine, listed, write);
+      return StreamOutput(commandLine, session, write);
     });
   }
-  if (!StreamOutput(commandLine, listed, WriteToStandardOutput) || std::fflush(stdout) != 0) {
+  if (!StreamOutput(commandLine, session, WriteToStandardOutput) || std::fflush(stdout) != 0) {
     return Fail(ExitFailure, "cannot write to standard output");
   }
   return 0;
 }
 
 // The labels the export defines, by address, as "NAME EQU $hex" lines.
-int WriteSymbolsOut(const CommandLine& commandLine, const Listed& listed) {
-  SymbolTable defined;
-  for (const ExportedLabel& label :
-       ExportLabels(listed.image, listed.span->start, listed.span->end, listed.options)) {
-    defined[label.address].push_back(label.name);
-  }
-  const std::string text = WriteSymbolText(defined);
+int WriteSymbolsOut(const CommandLine& commandLine, const Session& session) {
+  const std::string text = WriteSymbolText(
+      ExportedSymbols(session, commandLine.exportDialect.value_or(Dialect::Pasmo)));
   return WriteFile(commandLine.symbolsOut, [&](const ByteWriter& write) { return write(text); });
 }
 
@@ -299,24 +261,18 @@ int main(int argc, char** argv) {
   if (WritesOverInput(commandLine, {commandLine.file, commandLine.project, commandLine.symbols})) {
     return ExitFailure;
   }
-  static Job job;
-  if (!PrepareJob(commandLine, job)) return ExitFailure;
-  if (WritesOverInput(commandLine, {job.imagePath})) return ExitFailure;
-  static MemoryImage image;
-  const std::optional<int32_t> end = LoadFile(job, image);
-  if (!end) return ExitFailure;
-  const std::optional<ListedSpan> span = SpanToList(job.project.start, *end);
+  const auto session = std::make_unique<Session>();
+  ImageSource source;
+  if (!PrepareSession(commandLine, *session, source)) return ExitFailure;
+  if (WritesOverInput(commandLine, {source.path})) return ExitFailure;
+  if (!LoadFile(source, *session)) return ExitFailure;
+  const bool listed = ListedSpanOf(*session).has_value();
   const bool exports = commandLine.exportDialect || !commandLine.symbolsOut.empty();
-  if (exports && !span) return Fail(ExitFailure, "nothing to export: no byte loaded at the start");
-  const AddressSet userMarked = ApplyMarks(job, image);
-  const AddressSet texts = commandLine.trace && span
-                               ? TraceProgram(commandLine, job, image, userMarked, span->end)
-                               : AddressesIn(job.project.texts);
-  ExportOptions options{commandLine.exportDialect.value_or(Dialect::Pasmo), commandLine.labels,
-                        &job.project.comments, &texts, &job.labels};
-  options.whereFromComments = commandLine.whereFromComments;
-  const Listed listed{image, span, job.project.format, options};
-  const int status = WriteOutput(commandLine, listed);
+  if (exports && !listed) {
+    return Fail(ExitFailure, "nothing to export: no byte loaded at the start");
+  }
+  if (commandLine.trace && listed) TraceProgram(commandLine, *session);
+  const int status = WriteOutput(commandLine, *session);
   if (status != 0 || commandLine.symbolsOut.empty()) return status;
-  return WriteSymbolsOut(commandLine, listed);
+  return WriteSymbolsOut(commandLine, *session);
 }

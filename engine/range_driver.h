@@ -32,11 +32,12 @@ uint16_t ForEachItem(const MemoryImage& image, int32_t start, int32_t end, Visit
   return pc;
 }
 
-// Where the lines of a run go: room to write a line in, then how long the line written is.
+// Where the lines of a run go: room to write a line in, then how long the line written is and
+// the item it lists, so that a sink can keep each line's address without reading it back.
 class LineSink {
  public:
   virtual char* LineSpace(std::size_t room) = 0;
-  virtual void AddLine(std::size_t length) = 0;
+  virtual void AddLine(std::size_t length, const Item& item) = 0;
 
  protected:
   ~LineSink() = default;
@@ -54,7 +55,7 @@ uint16_t ListRangeIn(const MemoryImage& image, int32_t start, int32_t end, Sink&
                      Cancelled& cancelled) {
   return ForEachItem(image, start, end, [&](const Item& item) {
     char* line = sink.LineSpace(LineRoom(item));
-    sink.AddLine(static_cast<std::size_t>(WriteListingLine(line, item, Format, image) - line));
+    sink.AddLine(static_cast<std::size_t>(WriteListingLine(line, item, Format, image) - line), item);
     return !cancelled();
   });
 }

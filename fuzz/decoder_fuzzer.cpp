@@ -39,7 +39,7 @@ class ComparingSink final : public LineSink {
     space_.resize(room);
     return space_.data();
   }
-  void AddLine(std::size_t length) override {
+  void AddLine(std::size_t length, const Item&) override {
     const std::string_view line(space_.data(), length);
     if (expected_.Done()) Differs(lines_, line, "(the run has ended)");
     const std::string expected = expected_.NextLine();

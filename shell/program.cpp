@@ -1,4 +1,5 @@
 #include <array>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -6,7 +7,6 @@
 #include "engine/memory_image.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "workspace/settings.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -111,12 +111,12 @@ void AddMenuWithItems(const Menu& menu) {
   }
 }
 
-void BuildMenus() {
+void BuildMenus(const Desktop& desktop) {
   if (CreateMenuBar()) {
     for (const Menu& menu : MenuBar) AddMenuWithItems(menu);
-    UpdateFormatChecks();
-    SetMenuCheck(MenuKeepComments, KeepComments);
-    SetMenuCheck(MenuWhereFromComments, WhereFromComments);
+    UpdateFormatChecks(desktop.session.format);
+    SetMenuCheck(MenuKeepComments, desktop.keepComments);
+    SetMenuCheck(MenuWhereFromComments, desktop.session.whereFromComments);
   }
   if (CreatePopupMenu()) {
     for (const MenuItem& item : PopupMenu) AddPopupItem(item.id, item.text);
@@ -126,50 +126,58 @@ void BuildMenus() {
 enum class LoopStep { Continue, Leave };
 
 template <MenuId Item>
-LoopStep ChooseLayout() {
+LoopStep ChooseLayout(Desktop& desktop) {
   for (const LayoutItem& item : LayoutItems) {
-    if (item.id == Item) ListingFormat = item.format;
+    if (item.id == Item) desktop.session.format = item.format;
   }
-  UpdateFormatChecks();
+  UpdateFormatChecks(desktop.session.format);
   return LoopStep::Continue;
 }
 
-template <uint8_t LineMark>
-LoopStep MarkLine() {
-  MarkSelectedLine(LineMark);
+template <Mark LineMark>
+LoopStep MarkLine(Desktop& desktop) {
+  MarkSelectedLine(desktop, LineMark);
   return LoopStep::Continue;
 }
 
-template <void (*Command)()>
-LoopStep Run() {
-  Command();
+template <void (*Command)(Desktop&)>
+LoopStep Run(Desktop& desktop) {
+  Command(desktop);
+  return LoopStep::Continue;
+}
+
+// The next Disassemble lists every address as code again.
+LoopStep ClearAllMarks(Desktop& desktop) {
+  ClearMarks(desktop.session);
   return LoopStep::Continue;
 }
 
 // A project brings its own layout.
-LoopStep OpenProject() {
-  OpenProjectFile();
-  UpdateFormatChecks();
+LoopStep OpenProject(Desktop& desktop) {
+  OpenProjectFile(desktop);
+  UpdateFormatChecks(desktop.session.format);
   return LoopStep::Continue;
 }
 
-LoopStep KeepCommentsOrNot() {
-  ToggleKeepComments();
-  SetMenuCheck(MenuKeepComments, KeepComments);
+LoopStep KeepCommentsOrNot(Desktop& desktop) {
+  desktop.keepComments = !desktop.keepComments;
+  SetMenuCheck(MenuKeepComments, desktop.keepComments);
   return LoopStep::Continue;
 }
 
-LoopStep WhereFromCommentsOrNot() {
-  ToggleWhereFromComments();
-  SetMenuCheck(MenuWhereFromComments, WhereFromComments);
+// The export says on each label where it is reached from, or not.
+LoopStep WhereFromCommentsOrNot(Desktop& desktop) {
+  bool& whereFrom = desktop.session.whereFromComments;
+  whereFrom = !whereFrom;
+  SetMenuCheck(MenuWhereFromComments, whereFrom);
   return LoopStep::Continue;
 }
 
-LoopStep Quit() { return LoopStep::Leave; }
+LoopStep Quit(Desktop&) { return LoopStep::Leave; }
 
 struct Command {
   MenuId id;
-  LoopStep (*run)();
+  LoopStep (*run)(Desktop&);
 };
 
 // The menu commands, for the menu bar and the pop-up menu alike.
@@ -192,7 +200,7 @@ constexpr std::array Commands = {
     Command{MenuToolsMarkCode, MarkLine<MarkCode>},
     Command{MenuToolsMarkByte, MarkLine<MarkByte>},
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},
-    Command{MenuClearMarks, Run<ClearMarks>},
+    Command{MenuClearMarks, ClearAllMarks},
     Command{MenuExportSource, Run<ExportSourceFile>},
     Command{MenuWhereFromComments, WhereFromCommentsOrNot},
     Command{MenuTraceCode, Run<TraceListing>},
@@ -206,14 +214,14 @@ constexpr std::array Commands = {
     Command{MenuExportSymbols, Run<ExportSymbolFile>},
 };
 
-LoopStep DispatchMenuCommand(int id) {
+LoopStep DispatchMenuCommand(Desktop& desktop, int id) {
   for (const Command& command : Commands) {
-    if (command.id == id) return command.run();
+    if (command.id == id) return command.run(desktop);
   }
   return LoopStep::Continue;
 }
 
-LoopStep Dispatch(const Event& event) {
+LoopStep Dispatch(Desktop& desktop, const Event& event) {
   switch (event.kind) {
     case EventKind::ListRightButtonReleased:
       if (ListingSelected() != -1) ShowPopupMenu();
@@ -222,9 +230,9 @@ LoopStep Dispatch(const Event& event) {
       if (ListingSelected() != -1) ShowPopupMenuAtLine(ListingSelected());
       return LoopStep::Continue;
     case EventKind::MenuCommand:
-      return DispatchMenuCommand(event.menuId);
+      return DispatchMenuCommand(desktop, event.menuId);
     case EventKind::FilesDropped:
-      DropImage(event.droppedNames);
+      DropImage(desktop, event.droppedNames);
       return LoopStep::Continue;
     case EventKind::CloseRequest:
       return LoopStep::Leave;
@@ -237,36 +245,37 @@ LoopStep Dispatch(const Event& event) {
 
 }  // namespace
 
-void UpdateFormatChecks() {
-  for (const LayoutItem& item : LayoutItems) SetMenuCheck(item.id, item.format == ListingFormat);
+void UpdateFormatChecks(LineFormat format) {
+  for (const LayoutItem& item : LayoutItems) SetMenuCheck(item.id, item.format == format);
 }
 
-bool StartProgram(int& argc, char** argv) {
+bool StartProgram(Desktop& desktop, int& argc, char** argv) {
   StartGui(argc, argv);
-  ResetSettings(CurrentDirectory());
+  ResetDesktop(desktop, CurrentDirectory());
   if (!OpenMainWindow("Quorvane 0.9a", WindowWidth, WindowHeight)) return false;
   CreateListing(0, 0, WindowWidth, ListingHeight);
   AcceptDroppedFiles();
   SetListingFont("Courier", 12);
-  Image.ClearMarks();
-  BuildMenus();
+  BuildMenus(desktop);
   return true;
 }
 
 // Escape is tested before the event is even looked at: held down while anything reaches the
 // window, it ends the program.
-void RunEventLoop() {
+void RunEventLoop(Desktop& desktop) {
   for (;;) {
     const Event event = WaitEvent();
     if (EscapeDown()) return;
-    if (Dispatch(event) == LoopStep::Leave) return;
+    if (Dispatch(desktop, event) == LoopStep::Leave) return;
   }
 }
 
 void LeaveProgram() { StopGui(); }
 
+// The whole of the user's work lives here, for as long as the program runs.
 int RunProgram(int& argc, char** argv) {
-  if (StartProgram(argc, argv)) RunEventLoop();
+  const auto desktop = std::make_unique<Desktop>();
+  if (StartProgram(*desktop, argc, argv)) RunEventLoop(*desktop);
   LeaveProgram();
   return 0;
 }

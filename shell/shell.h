@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/listing_line.h"
+#include "workspace/desktop.h"
+
 // The id of every menu item, of the menu bar and of the pop-up menu alike: a chosen item
 // reaches the event loop with it. The "Tools" menu takes its ids from 100 up.
 enum MenuId : int {
@@ -44,16 +47,16 @@ enum MenuId : int {
 int RunProgram(int& argc, char** argv);
 
 // Start-up up to the first wait for an event; false when the main window could not open.
-bool StartProgram(int& argc, char** argv);
+bool StartProgram(Desktop& desktop, int& argc, char** argv);
 // Takes and dispatches events until Quit, the close request or Escape.
-void RunEventLoop();
+void RunEventLoop(Desktop& desktop);
 void LeaveProgram();
 
-// Puts the check mark on the layout item of the current LineFormat only.
-void UpdateFormatChecks();
+// Puts the check mark on the layout item of format only.
+void UpdateFormatChecks(LineFormat format);
 
 // Menu "Starting address...": asks for the address where files load and listings start.
-void EnterStartAddress();
+void EnterStartAddress(Desktop& desktop);
 // The typed address, or -1 once "Wrong number!" has been shown (a text that wraps to -1 is
 // rejected too, silently).
 int32_t ParseStartAddress(std::string_view text);

@@ -3,14 +3,14 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "workspace/address_text.h"
-#include "workspace/settings.h"
 
-void EnterStartAddress() {
+void EnterStartAddress(Desktop& desktop) {
+  int32_t& start = desktop.session.start;
   const std::string answer =
-      InputBox("Start Address", "Start from($-hex/dec):", std::to_string(StartAddress));
+      InputBox("Start Address", "Start from($-hex/dec):", std::to_string(start));
   if (answer.empty()) return;
   const int32_t value = ParseStartAddress(answer);
-  if (value != -1) StartAddress = value;
+  if (value != -1) start = value;
 }
 
 // Any value the 32-bit arithmetic gives is kept, above 65535 and negative ones too: loading

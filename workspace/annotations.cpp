@@ -2,36 +2,24 @@
 
 #include "platform/platform.h"
 #include "workspace/comment_placement.h"
-#include "workspace/line_address.h"
-#include "workspace/settings.h"
 #include "workspace/workspace.h"
 
-void MarkSelectedLine(uint8_t mark) {
+void MarkSelectedLine(Desktop& desktop, Mark mark) {
   const int selected = ListingSelected();
   if (selected < 0) return;
-  const uint16_t address = LineAddress(ListingLine(selected));
-  Image.marks[address] = mark;
-  UserMarked.set(address);
-}
-
-void ClearMarks() {
-  Image.ClearMarks();
-  UserMarked.reset();
-  EntryPoints.clear();
-  ArgumentRules.clear();
-  TracedTexts.reset();
+  const uint16_t address = desktop.rows[selected].address;
+  MarkAddresses(desktop.session, address, address, mark);
 }
 
 // The comment is kept by the line's address too, for the export.
-void SetLineComment(int index, std::string_view comment) {
-  const std::string line(ListingLine(index));
-  ListingReplace(index, CommentedLine(line, comment));
-  Comments[LineAddress(line)] = comment;
+void SetLineComment(Desktop& desktop, int index, std::string_view comment) {
+  ListingReplace(index, CommentedLine(ListingLine(index), comment));
+  desktop.session.comments[desktop.rows[index].address] = comment;
 }
 
 // The comment is whatever follows the line's first ";", even when that ";" came from the
 // listing itself (the byte column of one layout, the character shown by a DEFB line).
-void EditComment() {
+void EditComment(Desktop& desktop) {
   const int selected = ListingSelected();
   if (selected < 0) return;
   const std::string line(ListingLine(selected));
@@ -40,5 +28,5 @@ void EditComment() {
   const std::string answer = InputBox("Comment", "Make your comment:", comment);
   // An empty answer counts as a cancel, so a comment can be changed but never removed.
   if (answer.empty()) return;
-  SetLineComment(selected, answer);
+  SetLineComment(desktop, selected, answer);
 }

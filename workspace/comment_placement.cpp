@@ -1,5 +1,7 @@
 #include "workspace/comment_placement.h"
 
+#include <cstring>
+
 #include "engine/comment_text.h"
 #include "engine/hex_text.h"
 
@@ -28,4 +30,29 @@ std::string PlacedComment(const CommentMap& comments, int32_t lineStart, int32_t
 // Every comment that reaches the listing, the window's and the batch tool's, passes here.
 std::string CommentedLine(std::string_view line, std::string_view comment) {
   return std::string(line.substr(0, line.find(';'))) + ";" + OneLineComment(comment);
+}
+
+char* CommentingLineSink::LineSpace(std::size_t room) {
+  space_.resize(room);
+  return space_.data();
+}
+
+void CommentingLineSink::AddLine(std::size_t length, const Item& item) {
+  if (holding_) PassHeld(item.address);
+  held_.assign(space_.data(), length);
+  heldItem_ = item;
+  holding_ = true;
+}
+
+void CommentingLineSink::Finish() {
+  if (holding_) PassHeld(MemorySize);
+  holding_ = false;
+}
+
+void CommentingLineSink::PassHeld(int32_t nextLineStart) {
+  const std::string comment = PlacedComment(comments_, heldItem_.address, nextLineStart, first_);
+  first_ = false;
+  const std::string line = comment.empty() ? held_ : CommentedLine(held_, comment);
+  std::memcpy(next_.LineSpace(line.size()), line.data(), line.size());
+  next_.AddLine(line.size(), heldItem_);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/range_driver.h"
 #include "engine/source_export.h"
 
 // The comment a line gets, given the address it starts at and the address the next line starts
@@ -18,3 +19,26 @@ std::string PlacedComment(const CommentMap& comments, int32_t lineStart, int32_t
 // The line with comment in place of the text behind its first ";", or behind it; a control
 // character in comment stands as its escape (OneLineComment), so the line stays one line.
 std::string CommentedLine(std::string_view line, std::string_view comment);
+
+// Puts the comments on the lines of a listing on their way to another sink. A line is held
+// until the next one shows where it ends.
+class CommentingLineSink final : public LineSink {
+ public:
+  CommentingLineSink(const CommentMap& comments, LineSink& next)
+      : comments_(comments), next_(next) {}
+  char* LineSpace(std::size_t room) override;
+  void AddLine(std::size_t length, const Item& item) override;
+  // Passes on the last line; call once the listing is complete or stopped.
+  void Finish();
+
+ private:
+  void PassHeld(int32_t nextLineStart);
+
+  const CommentMap& comments_;
+  LineSink& next_;
+  std::string held_;
+  Item heldItem_;
+  bool holding_ = false;
+  bool first_ = true;
+  std::string space_;
+};

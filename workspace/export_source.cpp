@@ -5,8 +5,6 @@
 #include "platform/platform.h"
 #include "workspace/file_messages.h"
 #include "workspace/file_names.h"
-#include "workspace/settings.h"
-#include "workspace/source_file.h"
 #include "workspace/symbol_file.h"
 #include "workspace/workspace.h"
 
@@ -36,58 +34,45 @@ const SourceKind& SelectedKind() {
 }
 
 // The range is the one Disassemble lists.
-bool NothingToExport(std::string_view title) {
-  if (LoadResult >= 0 && SpanToList(StartAddress, LoadEnd)) return false;
+bool NothingToExport(const Session& session, std::string_view title) {
+  if (ListedSpanOf(session)) return false;
   ShowMessage(title, "Nothing to export!");
   return true;
 }
 
-ExportOptions SessionExportOptions(Dialect dialect) {
-  ExportOptions options{dialect, LabelChoice::Code, &Comments, &TracedTexts, &Labels};
-  options.whereFromComments = WhereFromComments;
-  return options;
-}
 
 }  // namespace
 
 // With the marks as they are now.
-void ExportSourceFile() {
-  if (NothingToExport(ExportTitle)) return;
+void ExportSourceFile(Desktop& desktop) {
+  const Session& session = desktop.session;
+  if (NothingToExport(session, ExportTitle)) return;
   const std::string chosen =
-      SaveFileRequester("Please choose file to export", LastDirectory, SourcePatterns, 0);
+      SaveFileRequester("Please choose file to export", desktop.lastDirectory, SourcePatterns, 0);
   if (chosen.empty()) return;
   const SourceKind& kind = SelectedKind();
   const std::string path = WithExtension(chosen, kind.extension);
-  if (RefuseInputFile(ExportTitle, path, WrittenFile::Other)) return;
-  const ExportOptions options = SessionExportOptions(kind.dialect);
+  if (RefuseInputFile(session, ExportTitle, path, WrittenFile::Other)) return;
   int error = 0;
   const WriteOutcome outcome = ReplaceFileWith(
       path,
-      [&](const ByteWriter& write) {
-        return WriteSource(write, Image, StartAddress, LoadEnd, options);
-      },
+      [&](const ByteWriter& write) { return WriteSessionSource(session, kind.dialect, write); },
       error);
-  if (ReportWrite(ExportTitle, outcome, path)) LastDirectory = DirectoryOf(path);
+  if (ReportWrite(ExportTitle, outcome, path)) desktop.lastDirectory = DirectoryOf(path);
 }
 
-void ToggleWhereFromComments() { WhereFromComments = !WhereFromComments; }
-
 // The labels of the pasmo source, with the user's names first.
-void ExportSymbolFile() {
-  if (NothingToExport(SymbolsTitle)) return;
-  const std::string chosen =
-      SaveFileRequester("Please choose file to export symbols", LastDirectory, SymbolPatterns, 0);
+void ExportSymbolFile(Desktop& desktop) {
+  const Session& session = desktop.session;
+  if (NothingToExport(session, SymbolsTitle)) return;
+  const std::string chosen = SaveFileRequester("Please choose file to export symbols",
+                                               desktop.lastDirectory, SymbolPatterns, 0);
   if (chosen.empty()) return;
   const std::string path = WithExtension(chosen, ".sym");
-  if (RefuseInputFile(SymbolsTitle, path, WrittenFile::Other)) return;
-  SymbolTable symbols;
-  for (const ExportedLabel& label :
-       ExportLabels(Image, StartAddress, LoadEnd, SessionExportOptions(Dialect::Pasmo))) {
-    symbols[label.address].push_back(label.name);
-  }
-  const std::string text = WriteSymbolText(symbols);
+  if (RefuseInputFile(session, SymbolsTitle, path, WrittenFile::Other)) return;
+  const std::string text = WriteSymbolText(ExportedSymbols(session, Dialect::Pasmo));
   int error = 0;
   const WriteOutcome outcome =
       ReplaceFileWith(path, [&](const ByteWriter& write) { return write(text); }, error);
-  if (ReportWrite(SymbolsTitle, outcome, path)) LastDirectory = DirectoryOf(path);
+  if (ReportWrite(SymbolsTitle, outcome, path)) desktop.lastDirectory = DirectoryOf(path);
 }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "workspace/settings.h"
 
 namespace {
 
@@ -22,10 +21,21 @@ bool ReportWrite(std::string_view title, WriteOutcome outcome, const std::string
   return false;
 }
 
-bool RefuseInputFile(std::string_view title, const std::string& path, WrittenFile written) {
-  std::vector<std::string> read = SymbolFilesRead;
-  read.push_back(ImagePath);
-  if (written != WrittenFile::Project) read.push_back(ProjectPath);
+void ReportLoad(LoadNotice notice, std::string_view path) {
+  constexpr std::string_view LoadTitle = "Load file";
+  switch (notice) {
+    case LoadNotice::None: break;
+    case LoadNotice::OpenError: ShowMessage(LoadTitle, "Open error:" + std::string(path)); break;
+    case LoadNotice::ReadTimeout: ShowMessage(LoadTitle, "Read timeout:" + std::string(path)); break;
+    case LoadNotice::EndOfMemory: ShowMessage(LoadTitle, "End of memory"); break;
+  }
+}
+
+bool RefuseInputFile(const Session& session, std::string_view title, const std::string& path,
+                     WrittenFile written) {
+  std::vector<std::string> read = session.symbolFilesRead;
+  read.push_back(session.load.path);
+  if (written != WrittenFile::Project) read.push_back(session.projectPath);
   for (const std::string& input : read) {
     if (input.empty() || !SameFile(input, path)) continue;
     ShowMessage(title, "Input file, not replaced:" + path);

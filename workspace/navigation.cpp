@@ -2,11 +2,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "workspace/address_text.h"
-#include "workspace/line_address.h"
-#include "workspace/settings.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -16,25 +15,27 @@ constexpr int NoLine = -1;
 // The listing as the range driver made it runs upward in address: a line holds the addresses
 // from its own up to the next line's, and the last line those up to where the loaded bytes
 // end, since its item reaches there.
-uint32_t EndOfLine(int index) {
-  if (index + 1 < ListingCount()) return LineAddress(ListingLine(index + 1));
-  const int32_t start = LineAddress(ListingLine(index));
-  return static_cast<uint32_t>(std::max(start + 1, LoadEnd));
+uint32_t EndOfLine(const Desktop& desktop, std::size_t index) {
+  const std::vector<ListingRow>& rows = desktop.rows;
+  if (index + 1 < rows.size()) return rows[index + 1].address;
+  return static_cast<uint32_t>(std::max(rows[index].address + 1, desktop.session.load.end));
 }
 
-int LineHolding(uint32_t address) {
-  for (int index = 0; index < ListingCount(); ++index) {
-    if (address >= LineAddress(ListingLine(index)) && address < EndOfLine(index)) return index;
+int LineHolding(const Desktop& desktop, uint32_t address) {
+  for (std::size_t index = 0; index < desktop.rows.size(); ++index) {
+    if (address >= desktop.rows[index].address && address < EndOfLine(desktop, index)) {
+      return static_cast<int>(index);
+    }
   }
   return NoLine;
 }
 
 // The selected line's address, in the hexadecimal the listing shows.
-std::string SelectedAddressText() {
+std::string SelectedAddressText(const Desktop& desktop) {
   const int selected = ListingSelected();
   if (selected < 0) return "";
   char text[8];
-  std::snprintf(text, sizeof text, "$%04X", LineAddress(ListingLine(selected)));
+  std::snprintf(text, sizeof text, "$%04X", desktop.rows[selected].address);
   return text;
 }
 
@@ -62,24 +63,25 @@ void SelectNextLineHolding(std::string_view text) {
 
 }  // namespace
 
-void GoToAddress() {
-  const std::string answer = InputBox("Go to address", "Go to($-hex/dec):", SelectedAddressText());
+void GoToAddress(Desktop& desktop) {
+  const std::string answer =
+      InputBox("Go to address", "Go to($-hex/dec):", SelectedAddressText(desktop));
   if (answer.empty()) return;
   const std::optional<AddressValue> address = ParseAddressText(answer);
   if (!address) return ShowMessage("Address", "Wrong number!");
-  const int line = address->above16Bits ? NoLine : LineHolding(address->wrapped);
+  const int line = address->above16Bits ? NoLine : LineHolding(desktop, address->wrapped);
   if (line == NoLine) return ShowMessage("Address", "Not in the listing!");
   ListingSelectCentred(line);
 }
 
-void FindText() {
-  const std::string answer = InputBox("Find", "Find text:", LastFindText);
+void FindText(Desktop& desktop) {
+  const std::string answer = InputBox("Find", "Find text:", desktop.lastFindText);
   if (answer.empty()) return;
-  LastFindText = answer;
-  SelectNextLineHolding(LastFindText);
+  desktop.lastFindText = answer;
+  SelectNextLineHolding(desktop.lastFindText);
 }
 
-void FindNext() {
-  if (LastFindText.empty()) return FindText();
-  SelectNextLineHolding(LastFindText);
+void FindNext(Desktop& desktop) {
+  if (desktop.lastFindText.empty()) return FindText(desktop);
+  SelectNextLineHolding(desktop.lastFindText);
 }

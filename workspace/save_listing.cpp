@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 #include "workspace/file_messages.h"
 #include "workspace/file_names.h"
-#include "workspace/settings.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -13,19 +12,19 @@ constexpr std::string_view SavePatterns = "Assembler file (*.asm)|*.asm|Listing 
 
 }  // namespace
 
-void SaveListing() {
+void SaveListing(Desktop& desktop) {
   if (ListingCount() == 0) {
     ShowMessage(SaveTitle, "Nothing to save!");
     return;
   }
   const std::string chosen =
-      SaveFileRequester("Please choose file to save", LastDirectory, SavePatterns, 0);
+      SaveFileRequester("Please choose file to save", desktop.lastDirectory, SavePatterns, 0);
   if (chosen.empty()) return;
   // The extension follows the entry selected in the requester, not the name typed.
   const std::string path = WithExtension(chosen, SelectedPatternIndex() == 0 ? ".asm" : ".lst");
-  if (RefuseInputFile(SaveTitle, path, WrittenFile::Other)) return;
+  if (RefuseInputFile(desktop.session, SaveTitle, path, WrittenFile::Other)) return;
   int error = 0;
   if (ReportWrite(SaveTitle, WriteListingFile(path, error), path)) {
-    LastDirectory = DirectoryOf(path);
+    desktop.lastDirectory = DirectoryOf(path);
   }
 }

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +7,6 @@
 #include "engine/hex_text.h"
 #include "platform/platform.h"
 #include "workspace/argument_rule.h"
-#include "workspace/line_address.h"
-#include "workspace/settings.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -17,7 +14,9 @@ namespace {
 // The lines run upward in address, as the places do; several places at one address share its
 // line. A run stopped by Escape lacks the lines of the last places. A comment kept from before
 // the trace is the user's word and stays.
-void CommentLostFlow(const std::vector<LostFlow>& places) {
+void CommentLostFlow(Desktop& desktop, const std::vector<LostFlow>& places) {
+  const std::vector<ListingRow>& rows = desktop.rows;
+  const int count = static_cast<int>(rows.size());
   int line = 0;
   for (std::size_t place = 0; place < places.size();) {
     const uint16_t address = places[place].address;
@@ -25,58 +24,50 @@ void CommentLostFlow(const std::vector<LostFlow>& places) {
     for (++place; place < places.size() && places[place].address == address; ++place) {
       comment += "; " + LostFlowText(places[place]);
     }
-    while (line < ListingCount() && LineAddress(ListingLine(line)) < address) ++line;
-    if (KeepComments && Comments.contains(address)) continue;
-    if (line < ListingCount() && LineAddress(ListingLine(line)) == address) {
-      SetLineComment(line, comment);
-    }
+    while (line < count && rows[line].address < address) ++line;
+    if (desktop.keepComments && desktop.session.comments.contains(address)) continue;
+    if (line < count && rows[line].address == address) SetLineComment(desktop, line, comment);
   }
 }
 
 // "$0018:" when the selected line is a RST or CALL, for the user to add what follows it.
-std::string ProposedRule() {
+std::string ProposedRule(const Desktop& desktop) {
   const int selected = ListingSelected();
   if (selected < 0) return "";
-  const Item item = DecodeItem(Image, LineAddress(ListingLine(selected)));
+  const Item item = DecodeItem(desktop.session.image, desktop.rows[selected].address);
   const bool calls = item.flow() == FlowKind::Call || item.flow() == FlowKind::Restart;
   return calls ? HexWord(*item.Target()) + ":" : "";
 }
 
 }  // namespace
 
-void TraceListing() {
-  if (LoadResult < 0) return;  // as Disassemble: nothing read, nothing changes
-  // The range of Disassemble; where it lists nothing, there is nothing to trace.
-  const std::optional<ListedSpan> span = SpanToList(StartAddress, LoadEnd);
-  if (!span) return RebuildListing();
-  // Escape stops the trace as it stops a listing, and the window is served meanwhile as a
-  // listing serves it, so that a press during the trace is seen. A stopped trace changes nothing.
-  const std::optional<CodeTrace> trace =
-      TraceCode(Image, UserMarked, {span->start, span->end, EntryPoints, ArgumentRules}, [] {
-        PollEvents();
-        return EscapeDown();
-      });
+// As Disassemble: nothing read, nothing changes; where it lists nothing, there is nothing to
+// trace. Escape stops the trace as it stops a listing, and the window is served meanwhile as a
+// listing serves it, so that a press during the trace is seen. A stopped trace changes nothing.
+void TraceListing(Desktop& desktop) {
+  Session& session = desktop.session;
+  if (session.load.result < 0) return;
+  if (!ListedSpanOf(session)) return RebuildListing(desktop);
+  const std::optional<CodeTrace> trace = TraceSession(session, [] {
+    PollEvents();
+    return EscapeDown();
+  });
   if (!trace) return;
-  ApplyTrace(*trace, Image, UserMarked);
-  TracedTexts = TextAddresses(*trace);
-  RebuildListing();
-  CommentLostFlow(trace->lostFlows);
+  RebuildListing(desktop);
+  CommentLostFlow(desktop, trace->lostFlows);
 }
 
-void AddEntryPoint() {
+void AddEntryPoint(Desktop& desktop) {
   const int selected = ListingSelected();
   if (selected < 0) return;
-  const uint16_t address = LineAddress(ListingLine(selected));
-  if (std::find(EntryPoints.begin(), EntryPoints.end(), address) == EntryPoints.end()) {
-    EntryPoints.push_back(address);
-  }
+  AddEntryPoint(desktop.session, desktop.rows[selected].address);
 }
 
-void EnterArgumentRule() {
-  const std::string answer =
-      InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string", ProposedRule());
+void EnterArgumentRule(Desktop& desktop) {
+  const std::string answer = InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string",
+                                      ProposedRule(desktop));
   if (answer.empty()) return;
   const std::optional<CallArguments> rule = ParseArgumentRule(answer);
   if (!rule) return ShowMessage("Call arguments", "Wrong rule!");
-  ArgumentRules.push_back(*rule);
+  desktop.session.argumentRules.push_back(*rule);
 }

@@ -26,7 +26,7 @@ class ReusedBufferSink final : public LineSink {
     if (used_ + room > buffer_.size()) used_ = 0;
     return buffer_.data() + used_;
   }
-  void AddLine(std::size_t length) override {
+  void AddLine(std::size_t length, const Item&) override {
     used_ += length;
     ++lines;
   }

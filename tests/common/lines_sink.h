@@ -13,7 +13,7 @@ class LinesSink final : public LineSink {
     space_.resize(room);
     return space_.data();
   }
-  void AddLine(std::size_t length) override { lines.emplace_back(space_.data(), length); }
+  void AddLine(std::size_t length, const Item&) override { lines.emplace_back(space_.data(), length); }
   std::vector<std::string> lines;
 
  private:

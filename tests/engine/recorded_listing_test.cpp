@@ -22,7 +22,7 @@ class SavedTextSink final : public LineSink {
     line_.resize(room);
     return line_.data();
   }
-  void AddLine(std::size_t length) override {
+  void AddLine(std::size_t length, const Item&) override {
     text.append(line_.data(), length);
     text += "\r\n";
   }

@@ -1,0 +1,11 @@
+#include "workspace/desktop.h"
+
+void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
+  desktop.session = Session{};
+  desktop.rows.clear();
+  desktop.lastFindText.clear();
+  desktop.keepComments = false;
+  desktop.lastDirectory = currentDirectory;
+  std::string& folder = desktop.lastDirectory;
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+}

@@ -1,0 +1,31 @@
+// The desktop program's state: the session behind the window, the rows of the listing on
+// screen, and what the window remembers between commands. The shell keeps one and hands it to
+// every command.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "workspace/session.h"
+
+// What a line of the listing on screen stands for; its text is the platform listing's line of
+// the same index.
+struct ListingRow {
+  uint16_t address;  // of the item the line lists
+};
+
+struct Desktop {
+  Session session;
+  std::vector<ListingRow> rows;  // one for each line of the listing, in its order
+  std::string lastDirectory;     // the folder the file requesters offer; ends in a separator
+  std::string lastFindText;      // what Find last looked for; "" before the first Find
+  // Tools "Keep comments when disassembling": Disassemble and Trace code put the comments back
+  // on the new listing instead of forgetting them.
+  bool keepComments = false;
+};
+
+// The start values: an empty session (every address code, no mark the user's, the layout with
+// bytes after the address), no listing, and the requesters offering the given folder, with a
+// separator at its end.
+void ResetDesktop(Desktop& desktop, const std::string& currentDirectory);

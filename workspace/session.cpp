@@ -1,0 +1,192 @@
+#include "workspace/session.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "workspace/image_file.h"
+#include "workspace/source_file.h"
+#include "workspace/symbol_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LoadNotice FailedLoadNotice(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::Missing:
+    case ReadOutcome::Folder: return LoadNotice::None;
+    case ReadOutcome::TimedOut: return LoadNotice::ReadTimeout;
+    case ReadOutcome::Read:
+    case ReadOutcome::Refused:
+    case ReadOutcome::NotAFile:
+    case ReadOutcome::Failed: break;
+  }
+  return LoadNotice::OpenError;
+}
+
+// Relative to the project's folder, so that both can move together; a path that cannot be
+// made relative (one absolute, the other not) is kept as it is.
+std::string ImagePathInProject(const std::string& imagePath, const std::string& projectPath) {
+  const fs::path image = fs::path(imagePath).lexically_normal();
+  const fs::path folder = fs::path(projectPath).parent_path().lexically_normal();
+  if (image.is_absolute() != folder.is_absolute()) return imagePath;
+  const fs::path relative = image.lexically_relative(folder);
+  return relative.empty() ? imagePath : relative.string();
+}
+
+}  // namespace
+
+// The size of the whole file goes into the load's result even when only its start fits into
+// memory; the listing ends where the stored bytes end.
+LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& file) {
+  const StoredSpan stored = StoreImageFile(file, session.start, session.image);
+  LoadedImage& load = session.load;
+  load.end = stored.end;
+  load.path = file.outcome == ReadOutcome::Read ? path : "";
+  load.size = file.size;
+  load.sha256 = file.sha256;
+  if (file.outcome != ReadOutcome::Read) {
+    load.result = file.outcome == ReadOutcome::Folder ? LoadFolder : LoadNone;
+    return FailedLoadNotice(file.outcome);
+  }
+  load.result = static_cast<int32_t>(std::min<uint64_t>(file.size, INT32_MAX));
+  return load.result > 0 && stored.endOfMemory ? LoadNotice::EndOfMemory : LoadNotice::None;
+}
+
+// The range ends where the last load's bytes end, so a program loaded high is listed in full
+// and a whole 64 KiB image is listed through $FFFF. It is taken as it stands, cut where memory
+// ends: a start or an end past $FFFF read in 16 bits would list bytes that no load put there.
+std::optional<ListedSpan> ListedSpanOf(const Session& session) {
+  if (session.load.result < 0) return std::nullopt;
+  return SpanToList(session.start, session.load.end);
+}
+
+void MarkAddresses(Session& session, uint16_t first, uint16_t last, Mark mark) {
+  session.image.MarkRange(first, last, mark);
+  for (uint32_t address = first; address <= last; ++address) session.userMarked.set(address);
+}
+
+void ClearMarks(Session& session) {
+  session.image.ClearMarks();
+  session.userMarked.reset();
+  session.entries.clear();
+  session.argumentRules.clear();
+  session.tracedTexts.reset();
+}
+
+void AddEntryPoint(Session& session, uint16_t address) {
+  std::vector<uint16_t>& entries = session.entries;
+  if (std::find(entries.begin(), entries.end(), address) == entries.end()) {
+    entries.push_back(address);
+  }
+}
+
+std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool()>& cancelled) {
+  const std::optional<ListedSpan> span = ListedSpanOf(session);
+  if (!span) return std::nullopt;
+  std::optional<CodeTrace> trace =
+      TraceCode(session.image, session.userMarked,
+                {span->start, span->end, session.entries, session.argumentRules}, cancelled);
+  if (!trace) return std::nullopt;
+  ApplyTrace(*trace, session.image, session.userMarked);
+  session.tracedTexts = TextAddresses(*trace);
+  return trace;
+}
+
+ExportOptions ExportOptionsOf(const Session& session, Dialect dialect) {
+  ExportOptions options{dialect, session.exportLabels, &session.comments, &session.tracedTexts,
+                        &session.labels};
+  options.whereFromComments = session.whereFromComments;
+  return options;
+}
+
+bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write) {
+  const std::optional<ListedSpan> span = ListedSpanOf(session);
+  return WriteSource(write, session.image, span->start, span->end,
+                     ExportOptionsOf(session, dialect));
+}
+
+SymbolTable ExportedSymbols(const Session& session, Dialect dialect) {
+  const std::optional<ListedSpan> span = ListedSpanOf(session);
+  SymbolTable symbols;
+  for (const ExportedLabel& label : ExportLabels(session.image, span->start, span->end,
+                                                 ExportOptionsOf(session, dialect))) {
+    symbols[label.address].push_back(label.name);
+  }
+  return symbols;
+}
+
+Project ProjectOf(const Session& session, const std::string& projectPath) {
+  Project project;
+  project.imagePath = ImagePathInProject(session.load.path, projectPath);
+  project.imageSize = session.load.size;
+  project.imageSha256 = session.load.sha256;
+  project.start = session.start;
+  project.format = session.format;
+  project.userMarks = MarkRuns(session.image, session.userMarked);
+  AddressSet traced;
+  for (uint32_t address = 0; address < traced.size(); ++address) {
+    traced[address] = !session.userMarked[address] && session.image.marks[address] != MarkCode;
+  }
+  project.tracedMarks = MarkRuns(session.image, traced);
+  project.texts = AddressRuns(session.tracedTexts);
+  project.entries = session.entries;
+  project.arguments = session.argumentRules;
+  project.labels = session.labels;
+  project.comments = session.comments;
+  return project;
+}
+
+void TakeProject(Session& session, const Project& project) {
+  session.start = project.start;
+  session.format = project.format;
+  session.image.ClearMarks();
+  session.userMarked.reset();
+  ApplyMarkedRanges(project.userMarks, session.image, session.userMarked);
+  AddressSet traced;
+  ApplyMarkedRanges(project.tracedMarks, session.image, traced);
+  session.tracedTexts = AddressesIn(project.texts);
+  session.entries = project.entries;
+  session.argumentRules = project.arguments;
+  session.labels = project.labels;
+  session.comments = project.comments;
+}
+
+std::string ImageDifference(const Project& project, const FileStart& image) {
+  if (image.size != project.imageSize) {
+    return "is " + std::to_string(image.size) + " bytes, the project says " +
+           std::to_string(project.imageSize) + ".";
+  }
+  if (image.sha256 != project.imageSha256) {
+    return "has changed: its SHA-256 differs from the project's.";
+  }
+  return "";
+}
+
+std::optional<std::string> ImportSymbols(Session& session, std::string_view text,
+                                         const std::string& path) {
+  std::string error;
+  if (!ReadSymbolText(text, session.labels, error)) return error;
+  session.symbolFilesRead.push_back(path);
+  return std::nullopt;
+}
+
+std::optional<uint16_t> AddressNamed(const SymbolTable& symbols, std::string_view name) {
+  for (const auto& [address, names] : symbols) {
+    for (const std::string& known : names) {
+      if (known == name) return address;
+    }
+  }
+  return std::nullopt;
+}
+
+void NameAddress(Session& session, uint16_t address, const std::string& name) {
+  std::vector<std::string>& names = session.labels[address];
+  if (names.empty()) {
+    names.push_back(name);
+  } else if (names.front() != name) {
+    std::erase(names, name);
+    names.front() = name;
+  }
+}

@@ -1,0 +1,119 @@
+// A session: the whole of a user's work on one image, as a value. The desktop program keeps
+// one for its window and the batch tool builds one from its file or project and its options;
+// both then call the same operations below, which take and return values and never ask the
+// user anything nor touch the screen or a file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/code_trace.h"
+#include "engine/listing_line.h"
+#include "engine/memory_image.h"
+#include "engine/source_export.h"
+#include "engine/source_labels.h"
+#include "platform/platform.h"
+#include "workspace/project_file.h"
+
+constexpr int32_t LoadNone = -1;
+constexpr int32_t LoadFolder = -2;
+
+// What the last load did.
+struct LoadedImage {
+  // The file's size in bytes, LoadNone before any load or after a failed open, LoadFolder for
+  // a folder.
+  int32_t result = LoadNone;
+  // The address behind the last byte stored (up to 65536): the end of the listing.
+  int32_t end = 0;
+  std::string path;  // the file read; "" before any load or after one that read nothing
+  // The size and SHA-256 of the bytes read, the whole file's where memory held only its start:
+  // what a project records of its image, whatever the file holds by then.
+  uint64_t size = 0;
+  std::string sha256;
+};
+
+struct Session {
+  MemoryImage image;       // written by loading, never cleared; every address code at first
+  AddressSet userMarked;   // the addresses whose mark the user set; the others are the trace's
+  std::vector<uint16_t> entries;  // where the user says the program is entered, for the trace
+  std::vector<CallArguments> argumentRules;  // what follows which RST or CALL
+  AddressSet tracedTexts;  // the characters of the texts the last trace found (DEFM)
+  LineFormat format = FormatBytesAfterAddress;  // the layout the next listing takes
+  int32_t start = 0;       // where files load and listings start: any 32-bit value typed
+  LoadedImage load;
+  // The comments on the listing's lines, by the address of the line.
+  CommentMap comments;
+  // The names the user gave addresses or imported: the labels of the export.
+  SymbolTable labels;
+  std::vector<std::string> symbolFilesRead;  // files that no command writes over
+  std::string projectPath;  // the project file last opened or saved; "" before either
+  LabelChoice exportLabels = LabelChoice::Code;  // which statements the export labels
+  bool whereFromComments = false;  // the export says on each label where it is reached from
+};
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+// What a load has to tell the user, beside what it did.
+enum class LoadNotice { None, OpenError, ReadTimeout, EndOfMemory };
+
+// Takes what a read of the file at path from session.start gave (ReadFileStart with room for
+// MemoryRoomFrom(start)) into the session: the bytes stored from the start up, and what the
+// load did. A byte stored at $FFFF ends the load with EndOfMemory even when it was the file's
+// last.
+LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& file);
+// The span Disassemble lists after the last load; none before a load that read a file, nor
+// where nothing was stored from the start on.
+std::optional<ListedSpan> ListedSpanOf(const Session& session);
+
+// ---- Marks, entries and rules ----------------------------------------------------------------
+
+// The user's mark: the trace takes it as fact.
+void MarkAddresses(Session& session, uint16_t first, uint16_t last, Mark mark);
+// Every address is code again, and the entry points, argument rules and traced texts are
+// forgotten.
+void ClearMarks(Session& session);
+void AddEntryPoint(Session& session, uint16_t address);
+
+// ---- Trace -----------------------------------------------------------------------------------
+
+// Tells code from data in the listed span by following the program from the start, the restart
+// addresses and the entry points, marks what it finds (the user's own marks stay) and keeps the
+// texts found. cancelled is asked as the trace goes; a cancelled trace changes nothing and gives
+// nothing, as does a session with nothing listed.
+std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool()>& cancelled);
+
+// ---- Export ----------------------------------------------------------------------------------
+
+ExportOptions ExportOptionsOf(const Session& session, Dialect dialect);
+// The source of the listed span, each line followed by CR LF; false when a write failed. The
+// session must have a listed span.
+bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write);
+// The labels the source in dialect defines, with the user's names first. The session must have
+// a listed span.
+SymbolTable ExportedSymbols(const Session& session, Dialect dialect);
+
+// ---- Projects and symbol files ---------------------------------------------------------------
+
+// The session as a project saved at projectPath: the image's path relative to the project's
+// folder where it can be, its size and digest those of the bytes loaded.
+Project ProjectOf(const Session& session, const std::string& projectPath);
+// Takes the project's start, layout, marks, texts, entries, rules, names and comments into the
+// session; the image is then loaded from the new start by TakeImage.
+void TakeProject(Session& session, const Project& project);
+// How the image read differs from the one the project was made of: a different size says more
+// than a different digest. "" when it is the same.
+std::string ImageDifference(const Project& project, const FileStart& image);
+
+// Reads a symbol file's names into the session's; on a fault changes nothing and gives the
+// message ("line N: ...").
+std::optional<std::string> ImportSymbols(Session& session, std::string_view text,
+                                         const std::string& path);
+// The address that already has the name, if any. Both assemblers tell names apart by case.
+std::optional<uint16_t> AddressNamed(const SymbolTable& symbols, std::string_view name);
+// Gives address the name, in place of its first, which is the one references use; the caller
+// has checked that no other address has it.
+void NameAddress(Session& session, uint16_t address, const std::string& name);

@@ -1,0 +1,26 @@
+// The listing of a session: the lines of the listed span in the session's layout, with the
+// comments on the lines of their addresses (PlacedComment), handed to the caller's sink. The
+// window, Save and the batch tool all list through here.
+#pragma once
+
+#include <optional>
+
+#include "engine/range_driver.h"
+#include "workspace/comment_placement.h"
+#include "workspace/session.h"
+
+// After each item the run asks cancelled and ends when it answers true; the lines listed so far
+// keep their comments. A template, so that the batch tool's sink and cancel check are called
+// directly for each line, which its speed depends on.
+template <class Sink, class Cancelled>
+void ListSession(const Session& session, Sink& sink, Cancelled cancelled) {
+  const std::optional<ListedSpan> span = ListedSpanOf(session);
+  if (!span) return;
+  if (session.comments.empty()) {
+    ListRange(session.image, session.format, span->start, span->end, sink, cancelled);
+    return;
+  }
+  CommentingLineSink commenting(session.comments, sink);
+  ListRange(session.image, session.format, span->start, span->end, commenting, cancelled);
+  commenting.Finish();
+}
