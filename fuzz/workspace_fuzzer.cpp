@@ -35,7 +35,7 @@
 #include "fuzz/reference_decoder.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -105,7 +105,7 @@ struct Session {
 void StartSession() {
   Folder().Empty();
   ResetHeadless();
-  ResetSettings(Folder().Path().string());
+  ResetDesktop(desktop, Folder().Path().string());
 }
 
 [[noreturn]] void Fail(const char* what) {
@@ -131,15 +131,15 @@ void CheckListing(const Session& session) {
 }
 
 void CheckSession(const Session& session) {
-  Expect(std::equal(session.bytes.begin(), session.bytes.end(), Image.bytes.begin()), "memory");
-  Expect(std::equal(session.marks.begin(), session.marks.end(), Image.marks.begin()), "marks");
-  Expect(UserMarked == session.userMarked, "the user's marks");
-  Expect(Comments == session.comments, "comments by address");
-  Expect(ListingFormat == session.layout, "layout");
-  Expect(StartAddress == session.start, "start address");
-  Expect(LoadResult == session.loadResult, "LoadResult");
-  Expect(LoadEnd == session.loadEnd, "LoadEnd");
-  Expect(LastDirectory == session.lastDirectory, "LastDirectory");
+  Expect(std::equal(session.bytes.begin(), session.bytes.end(), session.image.bytes.begin()), "memory");
+  Expect(std::equal(session.marks.begin(), session.marks.end(), session.image.marks.begin()), "marks");
+  Expect(session.userMarked == session.userMarked, "the user's marks");
+  Expect(session.comments == session.comments, "comments by address");
+  Expect(session.format == session.layout, "layout");
+  Expect(session.start == session.start, "start address");
+  Expect(session.load.result == session.loadResult, "LoadResult");
+  Expect(session.load.end == session.loadEnd, "LoadEnd");
+  Expect(desktop.lastDirectory == session.lastDirectory, "LastDirectory");
   Expect(Headless().messages == session.messages, "messages shown");
   Expect(Headless().boxes.size() == session.boxes, "boxes shown");
   CheckListing(session);
@@ -252,7 +252,7 @@ void OpenCommand(FuzzInput& input, Session& session) {
   const bool cancelled = input.Byte() % 8 == 0;
   const ImageFile file = MakeImageFile(input);
   ScriptAnswer(cancelled ? "" : file.path);
-  OpenImage();
+  OpenImage(desktop);
   ++session.boxes;
   Expect(LastBox("open").defaultPath == session.lastDirectory, "folder offered");
   if (!cancelled) ModelLoad(session, file);
@@ -261,7 +261,7 @@ void OpenCommand(FuzzInput& input, Session& session) {
 // Only the first of the dropped names is loaded.
 void DropCommand(FuzzInput& input, Session& session) {
   const ImageFile file = MakeImageFile(input);
-  DropImage(file.path + (input.Byte() % 2 ? "\n" + FolderText() + "other.bin" : ""));
+  DropImage(desktop, file.path + (input.Byte() % 2 ? "\n" + FolderText() + "other.bin" : ""));
   ModelLoad(session, file);
   ModelRebuild(session);
 }
@@ -277,7 +277,7 @@ void SelectLine(FuzzInput& input, Session& session) {
 void MarkCommand(FuzzInput& input, Session& session) {
   SelectLine(input, session);
   const uint8_t mark = input.Byte() % 3;
-  MarkSelectedLine(mark);
+  MarkSelectedLine(desktop, mark);
   if (session.selected < 0) return;
   const uint16_t address = session.lineAddresses[static_cast<std::size_t>(session.selected)];
   session.marks[address] = mark;
@@ -289,9 +289,9 @@ void CommentCommand(FuzzInput& input, Session& session) {
   SelectLine(input, session);
   const std::span<const uint8_t> typed = input.Take(input.Byte() % 48);
   const std::string answer(typed.begin(), typed.end());
-  if (session.selected < 0) return EditComment();
+  if (session.selected < 0) return EditComment(desktop);
   ScriptAnswer(answer);
-  EditComment();
+  EditComment(desktop);
   ++session.boxes;
   std::string& line = session.lines[static_cast<std::size_t>(session.selected)];
   const std::size_t semicolon = line.find(';');
@@ -331,13 +331,13 @@ void SaveCommand(FuzzInput& input, Session& session) {
   const std::string name = SaveNames[input.Byte() % std::size(SaveNames)];
   const int patternIndex = input.Byte() % 2;
   if (session.lines.empty()) {
-    SaveListing();
+    SaveListing(desktop);
     session.messages.emplace_back("Save file", "Nothing to save!");
     return;
   }
   const std::string typed = name.empty() ? "" : FolderText() + name;
   ScriptAnswer(typed, patternIndex);
-  SaveListing();
+  SaveListing(desktop);
   ++session.boxes;
   Expect(LastBox("save").defaultPath == session.lastDirectory, "folder offered");
   if (typed.empty()) return;
@@ -371,19 +371,19 @@ enum Command {
 void RunCommand(Command command, FuzzInput& input, Session& session) {
   switch (command) {
     case CommandStart:
-      session.start = StartAddress = ChooseStart(input);
+      session.start = session.start = ChooseStart(input);
       return;
     case CommandLayout:
-      session.layout = ListingFormat = Layouts[input.Byte() % 3].engine;
+      session.layout = session.format = Layouts[input.Byte() % 3].engine;
       return;
     case CommandOpen: return OpenCommand(input, session);
     case CommandDrop: return DropCommand(input, session);
     case CommandDisassemble:
-      RebuildListing();
+      RebuildListing(desktop);
       return ModelRebuild(session);
     case CommandMark: return MarkCommand(input, session);
     case CommandClearMarks:
-      ClearMarks();
+      ClearMarks(session);
       session.marks.fill(MarkCode);
       session.userMarked.reset();
       return;

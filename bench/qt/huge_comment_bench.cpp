@@ -71,7 +71,7 @@ Seconds Time(Work work) {
 Seconds TimeOpening(const fs::path& project) {
   ChooseInRequester(project);
   return Time([] {
-    OpenProjectFile();
+    OpenProjectFile(desktop);
     PushListingToView();
     ListingView()->viewport()->repaint();
     QApplication::processEvents();
@@ -85,7 +85,7 @@ Seconds TimeRepaint() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!StartProgram(argc, argv)) return 1;
+  if (!StartProgram(desktop, argc, argv)) return 1;
   const fs::path folder = MakeTemporaryFolder("quorvane-bench");
   const fs::path project = WriteProject(folder);
   for (int settle = 0; settle < 20; ++settle) QApplication::processEvents();

@@ -14,7 +14,7 @@
 #include "platform/qt/qt_layer.h"
 #include "shell/shell.h"
 #include "tests/common/random_image.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -35,10 +35,10 @@ class PaintCounter final : public QObject {
 // As if the benchmarks' 64 KiB random image had been loaded at 0.
 void LoadRandomImage() {
   const std::vector<uint8_t> bytes = MakeRandomImage();
-  std::copy(bytes.begin(), bytes.end(), Image.bytes.begin());
-  StartAddress = 0;
-  LoadResult = 65536;
-  LoadEnd = 65536;
+  std::copy(bytes.begin(), bytes.end(), session.image.bytes.begin());
+  session.start = 0;
+  session.load.result = 65536;
+  session.load.end = 65536;
 }
 
 bool LastLineSelectedAndShown() {
@@ -85,7 +85,7 @@ bool TimeRuns(void (*command)(), const char* name, PaintCounter& counter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!StartProgram(argc, argv)) return 1;
+  if (!StartProgram(desktop, argc, argv)) return 1;
   LoadRandomImage();
   PaintCounter counter;
   ListingView()->viewport()->installEventFilter(&counter);

@@ -20,7 +20,7 @@
 #include "engine/source_labels.h"
 #include "platform/headless/script.h"
 #include "tests/common/random_image.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
 namespace fs = std::filesystem;
@@ -44,10 +44,10 @@ std::string SymbolText(int count) {
 
 void LoadRandomImage() {
   const std::vector<uint8_t> bytes = MakeRandomImage();
-  std::copy(bytes.begin(), bytes.end(), Image.bytes.begin());
-  StartAddress = 0;
-  LoadResult = 65536;
-  LoadEnd = 65536;
+  std::copy(bytes.begin(), bytes.end(), session.image.bytes.begin());
+  session.start = 0;
+  session.load.result = 65536;
+  session.load.end = 65536;
 }
 
 double Milliseconds(const std::function<void()>& command) {
@@ -68,9 +68,9 @@ int main() {
     const fs::path symbols = folder / ("names-" + std::to_string(count) + ".sym");
     std::ofstream(symbols, std::ios::binary) << SymbolText(count);
     ResetHeadless();
-    ResetSettings(folder.string());
+    ResetDesktop(desktop, folder.string());
     LoadRandomImage();
-    RebuildListing();
+    RebuildListing(desktop);
     ScriptAnswer(symbols.string());
     const double import = Milliseconds(ImportSymbolFile);
     ListingSelect(ListingCount() - 1);

@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "qt_fixture.h"
 #include "tests/common/test_support.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -145,7 +145,7 @@ QListWidget* NamesNotInUtf8(QFileDialog* box) {
 TEST_F(RequesterTest, FileNamedNotInUtf8CanBeOpened) {
   const fs::path rom = folder / (NotUtf8 + ".bin");
   std::ofstream(rom) << "\x3E\x01\xC9";
-  LastDirectory = folder.string() + "/";
+  desktop.lastDirectory = folder.string() + "/";
   for (const bool pickAndConfirm : {false, true}) {
     WhenBoxIsUp<QFileDialog>([pickAndConfirm](QFileDialog* box) {
       QListWidget* names = NamesNotInUtf8(box);
@@ -162,9 +162,9 @@ TEST_F(RequesterTest, FileNamedNotInUtf8CanBeOpened) {
         emit names->itemActivated(names->item(0));
       }
     });
-    LoadResult = LoadNone;
-    OpenImage();
-    EXPECT_EQ(LoadResult, 3) << (pickAndConfirm ? "picked and confirmed" : "chosen at once");
+    session.load.result = LoadNone;
+    OpenImage(desktop);
+    EXPECT_EQ(session.load.result, 3) << (pickAndConfirm ? "picked and confirmed" : "chosen at once");
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(RequesterTest, FileNamedNotInUtf8CanBeSavedOver) {
   std::ofstream(listing) << "old";
   std::ofstream(folder / (NotUtf8 + ".bin")) << "rom";
   FillListing(2, 1);
-  LastDirectory = folder.string() + "/";
+  desktop.lastDirectory = folder.string() + "/";
   WhenBoxIsUp<QFileDialog>([](QFileDialog* box) {
     QListWidget* names = NamesNotInUtf8(box);
     if (names == nullptr || names->count() != 1) {
@@ -184,20 +184,20 @@ TEST_F(RequesterTest, FileNamedNotInUtf8CanBeSavedOver) {
     }
     emit names->itemActivated(names->item(0));
   });
-  SaveListing();
+  SaveListing(desktop);
   std::ifstream saved(listing, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "0000 NOP\r\n0001 NOP\r\n");
-  EXPECT_EQ(LastDirectory, folder.string() + "/");
+  EXPECT_EQ(desktop.lastDirectory, folder.string() + "/");
 
   fs::remove(listing);
   WhenBoxIsUp<QFileDialog>([](QFileDialog* box) {
     EXPECT_FALSE(NamesNotInUtf8(box)->isVisible());
     box->reject();
   });
-  SaveListing();
+  SaveListing(desktop);
 }
 
-// ---- Comments ------------------------------------------------------------------------------
+// ---- session.comments ------------------------------------------------------------------------------
 
 QString ShownLine(int row) {
   const QAbstractItemModel* model = ListingView()->model();
@@ -215,7 +215,7 @@ TEST_F(RequesterTest, HugeCommentIsShownCutAndSavedWhole) {
       << "quorvane-project 1\nimage \"nops.bin\"\nsize 16\nsha256 "
       << ReadFileStart((folder / "nops.bin").string(), 16, WaitWithoutLimit, ReadDigest::Sha256).sha256
       << "\nstart $0000\nlayout bytes-after-address\ncomment $000F \"" << comment << "\"\n";
-  LastDirectory = folder.string() + "/";
+  desktop.lastDirectory = folder.string() + "/";
   const auto choose = [](const fs::path& path) {
     WhenBoxIsUp<QFileDialog>([path](QFileDialog* box) {
       box->selectFile(path.string().c_str());
@@ -223,7 +223,7 @@ TEST_F(RequesterTest, HugeCommentIsShownCutAndSavedWhole) {
     });
   };
   choose(folder / "huge.qvp");
-  OpenProjectFile();
+  OpenProjectFile(desktop);
   PushListingToView();
   ListingView()->viewport()->repaint();
   ASSERT_EQ(ListingCount(), 16);
@@ -238,11 +238,11 @@ TEST_F(RequesterTest, HugeCommentIsShownCutAndSavedWhole) {
   EXPECT_TRUE(QString::fromStdString(line).startsWith(shown.chopped(1)));
 
   choose(folder / "listing");
-  SaveListing();
+  SaveListing(desktop);
   std::ifstream saved(folder / "listing.asm", std::ios::binary);
   const std::string text(std::istreambuf_iterator<char>(saved), {});
   EXPECT_TRUE(text.ends_with("\r\n" + line + "\r\n"));
-  ResetSettings(folder.string());
+  ResetDesktop(desktop, folder.string());
 }
 
 // QLineEdit takes pasted line breaks into the Comment box: the line shows them as escapes, and
@@ -257,11 +257,11 @@ TEST_F(QtTest, PastedLineBreaksStayOnTheCommentsLine) {
     edit->paste();
     box->accept();
   });
-  EditComment();
-  EXPECT_EQ(Comments.at(0), "one\ntwo\r\nthree");
+  EditComment(desktop);
+  EXPECT_EQ(session.comments.at(0), "one\ntwo\r\nthree");
   EXPECT_EQ(ListingLine(0), "0000 NOP;one\\ntwo\\r\\nthree");
   EXPECT_EQ(ShownLine(0), "0000 NOP;one\\ntwo\\r\\nthree");
-  Comments.clear();
+  session.comments.clear();
 }
 
 }  // namespace

@@ -5,17 +5,17 @@
 
 #include "engine/memory_image.h"
 #include "qt_fixture.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
 namespace {
 
 // 64 KiB of NOPs, as if a whole image had been loaded at 0.
 void LoadWholeImageOfNops() {
-  Image.bytes.fill(0);
-  StartAddress = 0;
-  LoadResult = 65536;
-  LoadEnd = 65536;
+  session.image.bytes.fill(0);
+  session.start = 0;
+  session.load.result = 65536;
+  session.load.end = 65536;
 }
 
 TEST_F(QtTest, EscapeStateFollowsPressAndReleaseNotRepeats) {
@@ -34,7 +34,7 @@ TEST_F(QtTest, EscapeStateFollowsPressAndReleaseNotRepeats) {
 TEST_F(QtTest, EscapeOnTheWindowEndsTheLoopBeforeTheNextCommand) {
   PressEscape();
   MenuAction(4)->trigger();
-  RunEventLoop();
+  RunEventLoop(desktop);
   const Event left = WaitEvent();  // the loop left on the key press, before taking Quit
   EXPECT_EQ(left.kind, EventKind::MenuCommand);
   EXPECT_EQ(left.menuId, 4);
@@ -50,7 +50,7 @@ TEST_F(QtTest, LostFocusForgetsEscape) {
 TEST_F(QtTest, EscapeHeldAtTheStartStopsTheRunAfterTheFirstItem) {
   LoadWholeImageOfNops();
   PressEscape();
-  RebuildListing();
+  RebuildListing(desktop);
   EXPECT_EQ(ListingCount(), 1);
 }
 
@@ -60,7 +60,7 @@ TEST_F(QtTest, EscapePressedDuringARunStopsIt) {
   LoadWholeImageOfNops();
   PauseLongerThanAPollSlice();
   QTimer::singleShot(0, [] { PressEscape(); });
-  RebuildListing();
+  RebuildListing(desktop);
   PushListingToView();
   EXPECT_GE(ListingCount(), 1);
   EXPECT_LT(ListingCount(), 65536);
@@ -71,21 +71,21 @@ TEST_F(QtTest, EscapePressedDuringARunStopsIt) {
 // Trace code serves the window as a listing does: Escape pressed while it traces stops it, and
 // the marks stay as they were. A RET and zeros behind it, which the trace marks as data.
 TEST_F(QtTest, EscapePressedDuringATraceStopsIt) {
-  Image.bytes.fill(0);
-  Image.bytes[0] = 0xC9;
-  Image.ClearMarks();
-  UserMarked.reset();
-  StartAddress = 0;
-  LoadResult = LoadEnd = 0x100;
+  session.image.bytes.fill(0);
+  session.image.bytes[0] = 0xC9;
+  session.image.ClearMarks(session);
+  session.userMarked.reset();
+  session.start = 0;
+  session.load.result = session.load.end = 0x100;
   PauseLongerThanAPollSlice();
   QTimer::singleShot(0, [] { PressEscape(); });
-  TraceListing();
+  TraceListing(desktop);
   EXPECT_TRUE(EscapeDown());
-  EXPECT_EQ(Image.marks[1], MarkCode);
+  EXPECT_EQ(session.image.marks[1], MarkCode);
   EXPECT_EQ(ListingCount(), 0);
   ReleaseEscape();
-  TraceListing();
-  EXPECT_EQ(Image.marks[1], MarkByte);
+  TraceListing(desktop);
+  EXPECT_EQ(session.image.marks[1], MarkByte);
   EXPECT_EQ(ListingCount(), 256);  // RET and a line for each byte
 }
 
@@ -99,7 +99,7 @@ TEST_F(QtTest, CommandsDuringARunAreDropped) {
     MenuAction(5)->trigger();
     EXPECT_FALSE(MainWindowWidget()->close());
   });
-  RebuildListing();
+  RebuildListing(desktop);
   EXPECT_TRUE(given);
   EXPECT_EQ(ListingCount(), 65536);
   MenuAction(3)->trigger();
@@ -110,7 +110,7 @@ TEST_F(QtTest, CommandsDuringARunAreDropped) {
 
 TEST_F(QtTest, WholeRunReachesTheView) {
   LoadWholeImageOfNops();
-  RebuildListing();
+  RebuildListing(desktop);
   PushListingToView();
   QListView* list = ListingView();
   ASSERT_EQ(list->model()->rowCount(), 65536);

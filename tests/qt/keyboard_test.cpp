@@ -7,7 +7,7 @@
 
 #include "engine/memory_image.h"
 #include "qt_fixture.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -17,7 +17,7 @@ class KeyboardTest : public QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
-    ClearMarks();
+    ClearMarks(session);
   }
 
   void TearDown() override {
@@ -25,7 +25,7 @@ class KeyboardTest : public QtTest {
       if (menu != nullptr) menu->hide();
     }
     MainWindowWidget()->menuBar()->setActiveAction(nullptr);
-    ClearMarks();
+    ClearMarks(session);
   }
 
   // To the list, which has the focus whenever the window has it. The offscreen platform gives
@@ -38,11 +38,11 @@ class KeyboardTest : public QtTest {
 
   // A listing of NOPs from $0000, lines as the program lays them out, the last one selected.
   static void ListNops(int count) {
-    Image.bytes.fill(0);
-    StartAddress = 0;
-    LoadResult = count;
-    LoadEnd = count;
-    RebuildListing();
+    session.image.bytes.fill(0);
+    session.start = 0;
+    session.load.result = count;
+    session.load.end = count;
+    RebuildListing(desktop);
     PushListingToView();
   }
 
@@ -190,7 +190,7 @@ TEST_F(KeyboardTest, GoToAddressAndFindShowTheLineInTheMiddle) {
 
 TEST_F(KeyboardTest, NotFoundIsSaidInAMessageBox) {
   ListNops(10);
-  LastFindText = "RET";
+  desktop.lastFindText = "RET";
   Press(Qt::Key_F3);
   WhenBoxIsUp<QMessageBox>([](QMessageBox* box) {
     EXPECT_EQ(box->windowTitle(), "Find");
@@ -209,11 +209,11 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
   Press(Qt::Key_Up);  // $0007
   Press(Qt::Key_W);
   RunLoopThenQuit();
-  EXPECT_EQ(Image.marks[8], MarkByte);
-  EXPECT_EQ(Image.marks[7], MarkWord);
+  EXPECT_EQ(session.image.marks[8], MarkByte);
+  EXPECT_EQ(session.image.marks[7], MarkWord);
   Press(Qt::Key_C);
   RunLoopThenQuit();
-  EXPECT_EQ(Image.marks[7], MarkCode);
+  EXPECT_EQ(session.image.marks[7], MarkCode);
 
   Press(Qt::Key_T, Qt::AltModifier);
   ASSERT_NE(OpenMenu(), nullptr);
@@ -221,7 +221,7 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
   for (int press = 0; press < 6; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Down);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
   RunLoopThenQuit();
-  EXPECT_EQ(Image.marks[8], MarkCode);
+  EXPECT_EQ(session.image.marks[8], MarkCode);
 }
 
 }  // namespace

@@ -16,18 +16,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_layer.h"
 #include "shell/shell.h"
+#include "tests/common/listing_rows.h"
 
 // One program for the whole test run: Qt wants one application object per process.
+inline Desktop desktop;
+inline Session& session = desktop.session;
+
 class RunningProgram : public ::testing::Environment {
  public:
   void SetUp() override {
     static char name[] = "quorvane";
     static char* argv[] = {name, nullptr};
     static int argc = 1;
-    ASSERT_TRUE(StartProgram(argc, argv));
+    ASSERT_TRUE(StartProgram(desktop, argc, argv));
     WatchForRunaway();
   }
   void TearDown() override { LeaveProgram(); }
@@ -54,6 +59,7 @@ class QtTest : public ::testing::Test {
   void SetUp() override {
     QApplication::processEvents();
     ListingClear();
+    desktop.rows.clear();
     ReleaseEscape();
     DropQueuedEvents();
   }
@@ -67,12 +73,13 @@ class QtTest : public ::testing::Test {
   // Runs the real event loop over what is queued, then a Quit behind it.
   static void RunLoopThenQuit() {
     MenuAction(4)->trigger();
-    RunEventLoop();
+    RunEventLoop(desktop);
   }
 
   static void FillListing(int lines, int selected) {
-    for (int line = 0; line < lines; ++line) ListingAppend("000" + std::to_string(line) + " NOP");
-    ListingSelect(selected);
+    std::vector<std::string> texts;
+    for (int line = 0; line < lines; ++line) texts.push_back("000" + std::to_string(line) + " NOP");
+    ShowListing(desktop, texts, selected);
     PushListingToView();
   }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "qt_fixture.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ TEST_F(QtTest, FormatCheckMarksFollowTheCommands) {
 
 // Check items of their own, off at start, that their commands turn on and off.
 TEST_F(QtTest, CheckItemsShowTheirSettings) {
-  const std::vector<std::pair<int, const bool*>> items = {{132, &KeepComments},
-                                                          {112, &WhereFromComments}};
+  const std::vector<std::pair<int, const bool*>> items = {{132, &desktop.keepComments},
+                                                          {112, &session.whereFromComments}};
   for (const auto& [id, setting] : items) {
     SCOPED_TRACE(id);
     QAction* item = MenuAction(id);

@@ -5,7 +5,7 @@
 #include "engine/memory_image.h"
 #include "engine/listing_line.h"
 #include "shell_fixture.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
-  StartAddress = 1234;
-  ListingFormat = FormatNoBytes;
-  Image.bytes[0x100] = 0xC3;
-  Image.marks[0x100] = MarkByte;
-  LastFindText = "earlier";
+  session.start = 1234;
+  session.format = FormatNoBytes;
+  session.image.bytes[0x100] = 0xC3;
+  session.image.marks[0x100] = MarkByte;
+  desktop.lastFindText = "earlier";
   Headless().currentDirectory = "/home/user/roms";
 
   RunScript();
@@ -55,13 +55,13 @@ TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   EXPECT_EQ(Headless().popupItems,
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
   EXPECT_EQ(Headless().checks, OnlyByteAfterAddress);
-  EXPECT_EQ(ListingFormat, FormatBytesAfterAddress);
-  EXPECT_EQ(StartAddress, 0);
-  EXPECT_EQ(LoadResult, LoadNone);
-  EXPECT_EQ(LastDirectory, "/home/user/roms/");
-  EXPECT_EQ(Image.bytes[0x100], 0);
-  EXPECT_EQ(Image.marks[0x100], MarkCode);
-  EXPECT_EQ(LastFindText, "");
+  EXPECT_EQ(session.format, FormatBytesAfterAddress);
+  EXPECT_EQ(session.start, 0);
+  EXPECT_EQ(session.load.result, LoadNone);
+  EXPECT_EQ(desktop.lastDirectory, "/home/user/roms/");
+  EXPECT_EQ(session.image.bytes[0x100], 0);
+  EXPECT_EQ(session.image.marks[0x100], MarkCode);
+  EXPECT_EQ(desktop.lastFindText, "");
   EXPECT_TRUE(Headless().messages.empty());
 }
 
@@ -76,7 +76,7 @@ TEST_F(ShellTest, StartFolderEndsInOneSeparator) {
     ResetHeadless();
     Headless().currentDirectory = current;
     RunScript();
-    EXPECT_EQ(LastDirectory, offered) << "started in " << current;
+    EXPECT_EQ(desktop.lastDirectory, offered) << "started in " << current;
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(ShellTest, FormatItemsMoveTheCheckMark) {
     ResetHeadless();
     for (int id : test.chosen) ScriptMenu(id);
     RunScript();
-    EXPECT_EQ(ListingFormat, test.format);
+    EXPECT_EQ(session.format, test.format);
     const int checked = test.chosen.back();  // the item of the layout now in use
     const Checks expected = {{6, checked == 6}, {7, checked == 7}, {8, checked == 8},
                              {112, false}, {132, false}};
@@ -218,7 +218,7 @@ TEST_F(ShellTest, IdsOutsideTheMenusDoNothing) {
   for (int id : {-1, 12, 99, 107, 111}) ScriptMenu(id);
   ScriptStartAddress("7");  // the loop is still running afterwards
   RunScript();
-  EXPECT_EQ(StartAddress, 7);
+  EXPECT_EQ(session.start, 7);
   EXPECT_EQ(Headless().boxes.size(), 1u);
   EXPECT_TRUE(Headless().messages.empty());
   EXPECT_EQ(Headless().checks, OnlyByteAfterAddress);
@@ -241,7 +241,7 @@ TEST_F(ShellTest, QuitCloseAndEscapeLeaveAtOnce) {
     ScriptStartAddress("9");
     RunScript();
     EXPECT_TRUE(Headless().boxes.empty());
-    EXPECT_EQ(StartAddress, 0);
+    EXPECT_EQ(session.start, 0);
   }
 }
 
@@ -274,7 +274,7 @@ TEST_F(ShellTest, PopupCommandsMarkTheSelectedLine) {
   ScriptMenu(10);  // the last line, $0003, is selected after the run
   ScriptMenu(3);
   RunScript();
-  EXPECT_EQ(Image.marks[3], MarkByte);
+  EXPECT_EQ(session.image.marks[3], MarkByte);
   EXPECT_EQ(ListingLine(3), "0003          00   DEFB $00");
 }
 
@@ -303,7 +303,7 @@ TEST_F(ShellTest, ToolsMarksAndClearMarksShowAtTheNextDisassembly) {
   for (const Case& test : cases) {
     for (const int id : {test.popupId, test.toolsId}) {
       ResetHeadless();
-      Image.marks.fill(MarkByte);  // marks left by another session, which start-up clears
+      session.image.marks.fill(MarkByte);  // marks left by another session, which start-up clears
       ScriptOpen(WriteFile("nops.bin", std::string(4, '\0')));
       ScriptMenu(3);
       ScriptStartAddress("0");
@@ -325,7 +325,7 @@ TEST_F(ShellTest, ToolsMarksAndClearMarksShowAtTheNextDisassembly) {
   ScriptMenu(3);
   RunScript();
   EXPECT_EQ(ListingLine(3), "0003          00   NOP");
-  EXPECT_TRUE(std::all_of(Image.marks.begin(), Image.marks.end(),
+  EXPECT_TRUE(std::all_of(session.image.marks.begin(), session.image.marks.end(),
                           [](uint8_t mark) { return mark == MarkCode; }));
 }
 

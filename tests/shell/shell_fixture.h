@@ -44,13 +44,17 @@ class ShellTest : public ::testing::Test {
     ScriptAnswer(answer);
   }
 
-  // Runs the program until the script runs out (the headless window then asks to close).
-  static void RunScript() {
+  // Runs the program as RunProgram does, on this test's desktop, until the script runs out (the
+  // headless window then asks to close).
+  void RunScript() {
     char name[] = "quorvane";
     char* argv[] = {name, nullptr};
     int argc = 1;
-    EXPECT_EQ(RunProgram(argc, argv), 0);
+    if (StartProgram(desktop, argc, argv)) RunEventLoop(desktop);
+    LeaveProgram();
   }
 
   fs::path folder;
+  Desktop desktop;
+  Session& session = desktop.session;
 };

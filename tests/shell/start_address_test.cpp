@@ -1,5 +1,5 @@
 #include "shell_fixture.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST_F(ShellTest, StartAddressTexts) {
     ScriptStartAddress(test.typed);
     RunScript();
     SCOPED_TRACE("typed \"" + test.typed + "\"");
-    EXPECT_EQ(StartAddress, test.start);
+    EXPECT_EQ(session.start, test.start);
     if (test.wrongNumber) {
       EXPECT_EQ(Headless().messages, std::vector{WrongNumber});
     } else {
@@ -58,7 +58,7 @@ TEST_F(ShellTest, StartAddressBoxProposesTheCurrentValueInDecimal) {
   EXPECT_EQ(Headless().boxes[0].proposed, "0");
   EXPECT_EQ(Headless().boxes[1].proposed, "32768");
   EXPECT_EQ(Headless().boxes[2].proposed, "-2147483648");
-  EXPECT_EQ(StartAddress, -2147483647 - 1);
+  EXPECT_EQ(session.start, -2147483647 - 1);
 }
 
 TEST(ParseStartAddress, ShowsOneMessageAtTheFirstWrongCharacter) {

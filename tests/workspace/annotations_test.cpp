@@ -8,8 +8,8 @@ class AnnotationsTest : public WorkspaceTest {
  protected:
   // Drops a file holding bytes and returns the listing built from it.
   std::vector<std::string> DropBytes(int32_t start, const std::string& bytes) {
-    StartAddress = start;
-    DropImage(File("program.bin", bytes).string());
+    session.start = start;
+    DropImage(desktop, File("program.bin", bytes).string());
     return ListingLines();
   }
 
@@ -20,8 +20,9 @@ class AnnotationsTest : public WorkspaceTest {
     return -1;
   }
 
-  static long MarkedAddresses() {
-    return std::count_if(Image.marks.begin(), Image.marks.end(), [](uint8_t mark) { return mark != MarkCode; });
+  long MarkedAddresses() const {
+    const MarkMap& marks = session.image.marks;
+    return std::count_if(marks.begin(), marks.end(), [](uint8_t mark) { return mark != MarkCode; });
   }
 };
 
@@ -36,8 +37,8 @@ class MarkAddressTable : public AnnotationsTest, public ::testing::WithParamInte
 
 TEST_P(MarkAddressTable, MarksTheAddressAtTheStartOfTheLine) {
   ShowLines({"0000 NOP", GetParam().line, "0002 NOP"}, 1);
-  MarkSelectedLine(MarkWord);
-  EXPECT_EQ(Image.marks[GetParam().address], MarkWord);
+  MarkSelectedLine(desktop, MarkWord);
+  EXPECT_EQ(session.image.marks[GetParam().address], MarkWord);
   EXPECT_EQ(MarkedAddresses(), 1);
   EXPECT_EQ(ListingSelected(), 1);
   EXPECT_EQ(ListingLine(1), GetParam().line) << "marking changes no line";
@@ -64,27 +65,27 @@ const std::string Program("\x00\x00\x3E\x01\xDD\x36\x05\x07\x00", 9);
 class MarkLayoutTable : public AnnotationsTest, public ::testing::WithParamInterface<LineFormat> {};
 
 TEST_P(MarkLayoutTable, MarkedLineIsListedAsDataAtTheNextDisassembly) {
-  ListingFormat = GetParam();
+  session.format = GetParam();
   const std::vector<std::string> asCode = DropBytes(0x00FE, Program);
   ASSERT_EQ(asCode.size(), 5u);
 
   ListingSelect(IndexOfAddress("0100"));
-  MarkSelectedLine(MarkByte);
+  MarkSelectedLine(desktop, MarkByte);
   EXPECT_EQ(ListingLines(), asCode) << "a mark shows only at the next disassembly";
-  RebuildListing();
+  RebuildListing(desktop);
   ASSERT_NE(IndexOfAddress("0101"), -1) << "decoding goes on behind the byte";
   EXPECT_NE(ListingLine(IndexOfAddress("0100")).find("DEFB $3E"), std::string::npos);
 
   ListingSelect(IndexOfAddress("0100"));
-  MarkSelectedLine(MarkCode);
-  RebuildListing();
+  MarkSelectedLine(desktop, MarkCode);
+  RebuildListing(desktop);
   EXPECT_EQ(ListingLines(), asCode);
 
   // The line of an indexed instruction carries the address of its prefix byte.
   ListingSelect(IndexOfAddress("0102"));
-  MarkSelectedLine(MarkByte);
-  EXPECT_EQ(Image.marks[0x0102], MarkByte);
-  RebuildListing();
+  MarkSelectedLine(desktop, MarkByte);
+  EXPECT_EQ(session.image.marks[0x0102], MarkByte);
+  RebuildListing(desktop);
   EXPECT_NE(ListingLine(IndexOfAddress("0102")).find("DEFB $DD"), std::string::npos);
 }
 
@@ -93,20 +94,20 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MarkLayoutTable,
                                            FormatBytesAfterAddress));
 
 TEST_F(AnnotationsTest, WordMarkOnTheTopAddressTakesItsHighByteFromZero) {
-  Image.bytes[0x0000] = 0x12;
+  session.image.bytes[0x0000] = 0x12;
   EXPECT_EQ(DropBytes(0xFFFF, std::string(1, '\0')), std::vector<std::string>{"FFFF NOP"});
   ListingSelect(0);
-  MarkSelectedLine(MarkWord);
-  EXPECT_EQ(Image.marks[0xFFFF], MarkWord);
-  RebuildListing();
+  MarkSelectedLine(desktop, MarkWord);
+  EXPECT_EQ(session.image.marks[0xFFFF], MarkWord);
+  RebuildListing(desktop);
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"FFFF DEFW $1200"});
 }
 
 TEST_F(AnnotationsTest, WithoutASelectedLineNothingHappens) {
   ShowLines({"0100 NOP;note"}, -1);
-  MarkSelectedLine(MarkByte);
+  MarkSelectedLine(desktop, MarkByte);
   ScriptAnswer("ignored");
-  EditComment();
+  EditComment(desktop);
   EXPECT_EQ(MarkedAddresses(), 0);
   EXPECT_TRUE(Headless().boxes.empty());
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0100 NOP;note"});
@@ -129,7 +130,7 @@ TEST_P(CommentTable, ProposesTheTextBehindTheFirstSemicolonAndReplacesIt) {
   const CommentCase& comment = GetParam();
   ShowLines({"0000 NOP", comment.line, "0002 NOP;other"}, 1);
   ScriptAnswer(comment.answer);
-  EditComment();
+  EditComment(desktop);
 
   ASSERT_EQ(Headless().boxes.size(), 1u);
   const BoxRecord& box = Headless().boxes[0];
@@ -162,11 +163,11 @@ TEST_F(AnnotationsTest, RebuildLosesCommentsAndKeepsMarksSetOnEditedLines) {
   DropBytes(0x0000, std::string("\x00\x41\x00", 3));
   ListingSelect(1);
   ScriptAnswer("data");
-  EditComment();
+  EditComment(desktop);
   ASSERT_EQ(ListingLine(1), "0001 LD B,C;data");
-  MarkSelectedLine(MarkByte);
+  MarkSelectedLine(desktop, MarkByte);
 
-  RebuildListing();
+  RebuildListing(desktop);
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 DEFB $41;A", "0002 NOP"}));
 }
 
@@ -177,42 +178,42 @@ using Lines = std::vector<std::string>;
 // a line again.
 TEST_F(AnnotationsTest, KeptCommentsFollowTheirAddressesThroughDisassemble) {
   DropBytes(0x8000, "\xAF\x3E\x05\xC9");  // XOR A / LD A,$05 / RET
-  ToggleKeepComments();
+  desktop.keepComments = !desktop.keepComments;
   ListingSelect(1);
   ScriptAnswer("five");
-  EditComment();
+  EditComment(desktop);
   ListingSelect(2);
   ScriptAnswer("done");
-  EditComment();
+  EditComment(desktop);
   ListingSelect(0);
-  MarkSelectedLine(MarkWord);
-  RebuildListing();
+  MarkSelectedLine(desktop, MarkWord);
+  RebuildListing(desktop);
   EXPECT_EQ(ListingLines(),
             (Lines{"8000 DEFW $3EAF;moved from $8001: five", "8002 DEC B", "8003 RET;done"}));
 
   ListingSelect(0);
-  MarkSelectedLine(MarkCode);
-  RebuildListing();
+  MarkSelectedLine(desktop, MarkCode);
+  RebuildListing(desktop);
   EXPECT_EQ(ListingLines(), (Lines{"8000 XOR  A", "8001 LD A,$05;five", "8003 RET;done"}));
 
-  ToggleKeepComments();
-  RebuildListing();
+  desktop.keepComments = !desktop.keepComments;
+  RebuildListing(desktop);
   EXPECT_EQ(ListingLines(), (Lines{"8000 XOR  A", "8001 LD A,$05", "8003 RET"}));
-  EXPECT_TRUE(Comments.empty());
+  EXPECT_TRUE(session.comments.empty());
 }
 
 // A box may hand over pasted text with its line breaks: the line shows them as escapes and
 // stays one line, the session keeps the text as it came, and a rebuild shows it the same way.
 TEST_F(AnnotationsTest, PastedLineBreaksStayOnTheCommentsLine) {
   DropBytes(0x8000, "\xAF\xC9");  // XOR A / RET
-  ToggleKeepComments();
+  desktop.keepComments = !desktop.keepComments;
   ListingSelect(0);
   ScriptAnswer("clear A\r\n        NOP");
-  EditComment();
+  EditComment(desktop);
   const Lines shown = {"8000 XOR  A;clear A\\r\\n        NOP", "8001 RET"};
   EXPECT_EQ(ListingLines(), shown);
-  EXPECT_EQ(Comments.at(0x8000), "clear A\r\n        NOP");
-  RebuildListing();
+  EXPECT_EQ(session.comments.at(0x8000), "clear A\r\n        NOP");
+  RebuildListing(desktop);
   EXPECT_EQ(ListingLines(), shown);
 }
 
@@ -221,13 +222,13 @@ TEST_F(AnnotationsTest, KeptCommentStaysWhereTheTraceLosesTheFlow) {
   DropBytes(0x8000, "\xE9");  // JP (HL)
   ListingSelect(0);
   ScriptAnswer("dispatch");
-  EditComment();
-  ToggleKeepComments();
-  TraceListing();
+  EditComment(desktop);
+  desktop.keepComments = !desktop.keepComments;
+  TraceListing(desktop);
   EXPECT_EQ(ListingLines(), (Lines{"8000 JP (HL);dispatch"}));
 
-  ToggleKeepComments();
-  TraceListing();
+  desktop.keepComments = !desktop.keepComments;
+  TraceListing(desktop);
   EXPECT_EQ(ListingLines(),
             (Lines{"8000 JP (HL);flow lost: jump to an address computed at run time"}));
 }

@@ -14,15 +14,15 @@ class ExportTest : public WorkspaceTest {
   void SetUp() override {
     WorkspaceTest::SetUp();
     fs::create_directory(Out());
-    StartAddress = 0x8000;
-    DropImage(File("program.bin", Program).string());
+    session.start = 0x8000;
+    DropImage(desktop, File("program.bin", Program).string());
   }
 
   fs::path Out() const { return folder / "out"; }
 
-  static void Export(const std::string& answer, int patternIndex = 0) {
+  void Export(const std::string& answer, int patternIndex = 0) {
     ScriptAnswer(answer, patternIndex);
-    ExportSourceFile();
+    ExportSourceFile(desktop);
   }
 
   std::set<std::string> NamesInOut() const {
@@ -45,7 +45,7 @@ TEST_F(ExportTest, EntryOfTheRequesterPicksTheAssembler) {
   EXPECT_EQ(box.patternIndex, 0);
   EXPECT_EQ(ReadBytes(Out() / "prog.asm"),
             "        ORG $8000\r\nL8000:\r\n        SLL B\r\n        OTIR\r\n        JP L8000\r\n");
-  EXPECT_EQ(LastDirectory, Out().string() + "/");
+  EXPECT_EQ(desktop.lastDirectory, Out().string() + "/");
 
   Export((Out() / "prog").string(), 1);
   EXPECT_EQ(ReadBytes(Out() / "prog.z80"),
@@ -61,17 +61,17 @@ TEST_F(ExportTest, ExtensionOfTheEntry) {
   EXPECT_EQ(NamesInOut(), (std::set<std::string>{"a.asm.z80", "B.Z80", "c.ASM"}));
 }
 
-// Comments go with the listing on screen: the export carries them while it stands, and a new
+// session.comments go with the listing on screen: the export carries them while it stands, and a new
 // Disassemble, which clears them from the screen, clears them from the export too.
 TEST_F(ExportTest, CarriesTheCommentsOfTheListing) {
   ListingSelect(1);  // OTIR
   ScriptAnswer("send the block");
-  EditComment();
+  EditComment(desktop);
   Export((Out() / "commented").string());
   EXPECT_NE(ReadBytes(Out() / "commented.asm").find("        OTIR                    ; send the block\r\n"),
             std::string::npos);
 
-  RebuildListing();
+  RebuildListing(desktop);
   Export((Out() / "rebuilt").string());
   EXPECT_EQ(ReadBytes(Out() / "rebuilt.asm").find("send the block"), std::string::npos);
 }
@@ -80,7 +80,7 @@ TEST_F(ExportTest, CarriesTheCommentsOfTheListing) {
 // would.
 TEST_F(ExportTest, UsesTheMarksAsTheyAreNow) {
   ListingSelect(2);  // JP $8000
-  MarkSelectedLine(MarkWord);
+  MarkSelectedLine(desktop, MarkWord);
   Export((Out() / "marked").string());
   EXPECT_EQ(ReadBytes(Out() / "marked.asm"),
             "        ORG $8000\r\n        SLL B\r\n        OTIR\r\n        DEFW $00C3\r\n"
@@ -89,38 +89,38 @@ TEST_F(ExportTest, UsesTheMarksAsTheyAreNow) {
 
 // "Where-from comments" makes each label of the export say where it is reached from.
 TEST_F(ExportTest, WhereFromCommentsWhileTheItemIsOn) {
-  ToggleWhereFromComments();
+  session.whereFromComments = !session.whereFromComments;
   Export((Out() / "from").string());
   EXPECT_EQ(ReadBytes(Out() / "from.asm"),
             "        ORG $8000\r\nL8000:                          ; from L8000+4\r\n"
             "        SLL B\r\n        OTIR\r\n        JP L8000\r\n");
-  ToggleWhereFromComments();
+  session.whereFromComments = !session.whereFromComments;
   Export((Out() / "plain").string());
   EXPECT_EQ(ReadBytes(Out() / "plain.asm").find("; from"), std::string::npos);
 }
 
 TEST_F(ExportTest, NothingToExportAndCancel) {
-  LoadImage((folder / "missing.bin").string());
-  ExportSourceFile();
-  LoadImage((folder / "program.bin").string());
-  StartAddress = 0x9000;  // above the end of what was stored
-  ExportSourceFile();
+  LoadImage(desktop, (folder / "missing.bin").string());
+  ExportSourceFile(desktop);
+  LoadImage(desktop, (folder / "program.bin").string());
+  session.start = 0x9000;  // above the end of what was stored
+  ExportSourceFile(desktop);
   EXPECT_EQ(Headless().messages, (Messages{{"Export source", "Nothing to export!"},
                                            {"Export source", "Nothing to export!"}}));
   EXPECT_TRUE(Headless().boxes.empty());
 
-  StartAddress = 0x8000;
+  session.start = 0x8000;
   Export("");
   EXPECT_EQ(Headless().boxes.size(), 1u);
   EXPECT_TRUE(NamesInOut().empty());
-  EXPECT_EQ(LastDirectory, folder.string() + "/");
+  EXPECT_EQ(desktop.lastDirectory, folder.string() + "/");
 }
 
 TEST_F(ExportTest, ReportsAPlaceItCannotWrite) {
   const fs::path target = folder / "missing" / "prog.asm";
   Export(target.string());
   EXPECT_EQ(Headless().messages, (Messages{{"Export source", "Create error:" + target.string()}}));
-  EXPECT_EQ(LastDirectory, folder.string() + "/");
+  EXPECT_EQ(desktop.lastDirectory, folder.string() + "/");
 }
 
 }  // namespace

@@ -10,10 +10,10 @@ using Message = std::pair<std::string, std::string>;
 
 class LabelsTest : public WorkspaceTest {
  protected:
-  static void Label(int line, const std::string& answer) {
+  void Label(int line, const std::string& answer) {
     ListingSelect(line);
     ScriptAnswer(answer);
-    EnterLabel();
+    EnterLabel(desktop);
   }
 };
 
@@ -35,9 +35,9 @@ TEST_F(LabelsTest, NamesTheSelectedLinesAddressUnlessTheNameIsWrongOrTaken) {
   for (const Case& test : cases) {
     ResetHeadless();
     ShowLines({"8000 NOP", "8001 NOP"}, -1);
-    Labels = before;
+    session.labels = before;
     Label(1, test.answer);
-    EXPECT_EQ(Labels, test.labels) << test.answer;
+    EXPECT_EQ(session.labels, test.labels) << test.answer;
     EXPECT_EQ(Headless().messages, test.messages) << test.answer;
     ASSERT_EQ(Headless().boxes.size(), 1u);
     EXPECT_EQ(Headless().boxes[0].prompt, "Name of $8001:");
@@ -47,12 +47,12 @@ TEST_F(LabelsTest, NamesTheSelectedLinesAddressUnlessTheNameIsWrongOrTaken) {
 // The box proposes the name references use, and a new one takes its place.
 TEST_F(LabelsTest, RenamesTheFirstNameOfAnAddress) {
   ShowLines({"8000 NOP"}, -1);
-  Labels = {{0x8000, {"START", "ENTRY"}}};
+  session.labels = {{0x8000, {"START", "ENTRY"}}};
   Label(0, "MAIN");
   EXPECT_EQ(Headless().boxes[0].proposed, "START");
-  EXPECT_EQ(Labels, (SymbolTable{{0x8000, {"MAIN", "ENTRY"}}}));
+  EXPECT_EQ(session.labels, (SymbolTable{{0x8000, {"MAIN", "ENTRY"}}}));
   Label(0, "MAIN");
-  EXPECT_EQ(Labels, (SymbolTable{{0x8000, {"MAIN", "ENTRY"}}}));
+  EXPECT_EQ(session.labels, (SymbolTable{{0x8000, {"MAIN", "ENTRY"}}}));
   EXPECT_TRUE(Headless().messages.empty());
 }
 
@@ -62,41 +62,41 @@ TEST_F(LabelsTest, ImportsWhatPasmoWritesAndRefusesAWrongFile) {
   fs::copy_file(fs::path(QUORVANE_TEST_PROGRAMS) / "rom.asm", folder / "rom.asm");
   const AssembledProgram rom = AssembleFile(folder / "rom.asm", folder);
   ASSERT_TRUE(rom.assembled) << rom.messages;
-  Labels = {{0x0000, {"COLD"}}};
+  session.labels = {{0x0000, {"COLD"}}};
   ScriptAnswer((folder / "rom.sym").string());
-  ImportSymbolFile();
+  ImportSymbolFile(desktop);
   EXPECT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
   ASSERT_EQ(Headless().boxes.size(), 1u);
   EXPECT_EQ(Headless().boxes[0].kind, "open");
   EXPECT_EQ(Headless().boxes[0].patterns, "Symbol files (*.sym)|*.sym|All files (*.*)|*.*");
-  EXPECT_EQ(Labels.at(0x0000).front(), "COLD");
+  EXPECT_EQ(session.labels.at(0x0000).front(), "COLD");
   for (const auto& [name, address] : rom.labels) {
-    ASSERT_TRUE(Labels.contains(address)) << name;
-    EXPECT_NE(std::find(Labels[address].begin(), Labels[address].end(), name),
-              Labels[address].end())
+    ASSERT_TRUE(session.labels.contains(address)) << name;
+    EXPECT_NE(std::find(session.labels[address].begin(), session.labels[address].end(), name),
+              session.labels[address].end())
         << name;
   }
 
-  const SymbolTable imported = Labels;
+  const SymbolTable imported = session.labels;
   const fs::path wrong = File("wrong.sym", "ONE EQU $0001\nTWO EQU $10000\n");
   ScriptAnswer(wrong.string());
-  ImportSymbolFile();
+  ImportSymbolFile(desktop);
   ASSERT_EQ(Headless().messages.size(), 1u);
   EXPECT_EQ(Headless().messages[0].first, "Import symbols");
   EXPECT_TRUE(Headless().messages[0].second.starts_with(wrong.string() + ": line 2: "))
       << Headless().messages[0].second;
-  EXPECT_EQ(Labels, imported);
+  EXPECT_EQ(session.labels, imported);
 }
 
 // The names are those the export defines: the user's first, then its own "L" names.
 TEST_F(LabelsTest, ExportsTheLabelsOfTheExport) {
   // $8000 CALL $8004 / $8003 RET / $8004 JR $8003
-  StartAddress = 0x8000;
-  DropImage(File("program.bin", "\xCD\x04\x80\xC9\x18\xFD").string());
-  Labels = {{0x8000, {"MAIN"}}, {0x8003, {"DONE"}}};
+  session.start = 0x8000;
+  DropImage(desktop, File("program.bin", "\xCD\x04\x80\xC9\x18\xFD").string());
+  session.labels = {{0x8000, {"MAIN"}}, {0x8003, {"DONE"}}};
 
   ScriptAnswer((folder / "program").string());
-  ExportSymbolFile();
+  ExportSymbolFile(desktop);
   ASSERT_EQ(Headless().boxes.size(), 1u);
   EXPECT_EQ(Headless().boxes[0].title, "Please choose file to export symbols");
   EXPECT_TRUE(Headless().messages.empty());
@@ -106,12 +106,12 @@ TEST_F(LabelsTest, ExportsTheLabelsOfTheExport) {
   EXPECT_EQ(written, (SymbolTable{{0x8000, {"MAIN"}}, {0x8003, {"DONE"}}, {0x8004, {"L8004"}}}));
 
   ScriptAnswer((folder / "program").string());
-  ExportSourceFile();
+  ExportSourceFile(desktop);
   const std::string source = ReadBytes(folder / "program.asm");
   EXPECT_NE(source.find("        JR DONE\r\n"), std::string::npos) << source;
 
-  LoadImage((folder / "missing.bin").string());
-  ExportSymbolFile();
+  LoadImage(desktop, (folder / "missing.bin").string());
+  ExportSymbolFile(desktop);
   EXPECT_EQ(Headless().messages, (std::vector<Message>{{"Export symbols", "Nothing to export!"}}));
 }
 

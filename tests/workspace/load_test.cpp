@@ -30,12 +30,12 @@ class LoadTest : public WorkspaceTest {
  protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
-    Image.bytes.fill(Untouched);
+    session.image.bytes.fill(Untouched);
   }
 
   void Open(const fs::path& path) {
     ScriptAnswer(path.string());
-    OpenImage();
+    OpenImage(desktop);
   }
 };
 
@@ -69,14 +69,14 @@ class LoadTable : public LoadTest, public ::testing::WithParamInterface<LoadCase
 TEST_P(LoadTable, StoresWhatFitsAndKeepsTheWholeSize) {
   const LoadCase& load = GetParam();
   const std::string bytes = PatternBytes(load.size);
-  StartAddress = load.start;
+  session.start = load.start;
   ShowLines({"0000 NOP"}, 0);
 
   Open(File("image.bin", bytes));
 
-  EXPECT_EQ(LoadResult, static_cast<int32_t>(load.size));
-  EXPECT_EQ(LoadEnd, load.loadEnd);
-  EXPECT_TRUE(Image.bytes == ImageWith(bytes, load.start, load.stored)) << "memory differs";
+  EXPECT_EQ(session.load.result, static_cast<int32_t>(load.size));
+  EXPECT_EQ(session.load.end, load.loadEnd);
+  EXPECT_TRUE(session.image.bytes == ImageWith(bytes, load.start, load.stored)) << "memory differs";
   EXPECT_EQ(Headless().messages,
             (load.endOfMemory ? Messages{{"Load file", "End of memory"}} : Messages{}));
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP"}) << "Open must not list";
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LoadTable, ::testing::ValuesIn(LoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadTest, OpenRequesterStartsInLastDirectoryWithAllFiles) {
-  LastDirectory = "/roms/";
+  desktop.lastDirectory = "/roms/";
   Open(File("rom", std::string(1, '\0')));
   ASSERT_EQ(Headless().boxes.size(), 1u);
   const BoxRecord& box = Headless().boxes[0];
@@ -95,16 +95,16 @@ TEST_F(LoadTest, OpenRequesterStartsInLastDirectoryWithAllFiles) {
   EXPECT_EQ(box.defaultPath, "/roms/");
   EXPECT_EQ(box.patterns, "All files (*.*)|*.*");
   EXPECT_EQ(box.patternIndex, 0);
-  EXPECT_EQ(LoadResult, 1);
+  EXPECT_EQ(session.load.result, 1);
 }
 
 TEST_F(LoadTest, CancelledOpenChangesNothing) {
   Open(File("first.bin", "\x3E\x01"));
   ScriptAnswer("");
-  OpenImage();
-  EXPECT_EQ(LoadResult, 2);
-  EXPECT_EQ(LoadEnd, 2);
-  EXPECT_TRUE(Image.bytes == ImageWith("\x3E\x01", 0, 2));
+  OpenImage(desktop);
+  EXPECT_EQ(session.load.result, 2);
+  EXPECT_EQ(session.load.end, 2);
+  EXPECT_TRUE(session.image.bytes == ImageWith("\x3E\x01", 0, 2));
   EXPECT_TRUE(Headless().messages.empty());
 }
 
@@ -113,32 +113,32 @@ TEST_F(LoadTest, ShorterFileLeavesTheRestOfTheEarlierOneAndListsOnlyItself) {
   Open(File("ten.bin", first));
   Open(File("three.bin", std::string(3, '\0')));
 
-  EXPECT_EQ(LoadResult, 3);
+  EXPECT_EQ(session.load.result, 3);
   Bytes expected = ImageWith(first, 0, 10);
   std::fill_n(expected.begin(), 3, 0);
-  EXPECT_TRUE(Image.bytes == expected);
+  EXPECT_TRUE(session.image.bytes == expected);
 
-  RebuildListing();
+  RebuildListing(desktop);
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 NOP", "0002 NOP"}));
 }
 
 TEST_F(LoadTest, DropLoadsOnlyTheFirstNameAndListsAtOnce) {
-  StartAddress = 0x0100;
-  ListingFormat = FormatBytesAsComments;
+  session.start = 0x0100;
+  session.format = FormatBytesAsComments;
   const fs::path first = File("first.bin", "\x3E\x01");
   const fs::path second = File("second.bin", "\xC3\x00\x01");
 
-  DropImage(first.string() + "\n" + second.string());
+  DropImage(desktop, first.string() + "\n" + second.string());
 
-  EXPECT_EQ(LoadResult, 2);
+  EXPECT_EQ(session.load.result, 2);
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0100 LD A,$01 ; 3E 01 "});
-  EXPECT_EQ(Image.bytes[0x0102], Untouched) << "the second file was loaded too";
+  EXPECT_EQ(session.image.bytes[0x0102], Untouched) << "the second file was loaded too";
   EXPECT_TRUE(Headless().messages.empty());
 }
 
 TEST_F(LoadTest, MarksSetBeforeALoadDecideHowTheNewFileIsListed) {
-  Image.marks[0x0001] = MarkByte;
-  DropImage(File("new.bin", std::string("\x00\x41\x00", 3)).string());
+  session.image.marks[0x0001] = MarkByte;
+  DropImage(desktop, File("new.bin", std::string("\x00\x41\x00", 3)).string());
   EXPECT_EQ(ListingLines(), (std::vector<std::string>{"0000 NOP", "0001 DEFB $41;A", "0002 NOP"}));
 }
 
@@ -196,19 +196,19 @@ class FailedLoadTable : public LoadTest, public ::testing::WithParamInterface<Fa
 
 TEST_P(FailedLoadTable, KeepsMemoryAndListing) {
   const FailedLoad& load = GetParam();
-  StartAddress = 0x4000;
+  session.start = 0x4000;
   ShowLines({"0000 NOP;kept"}, 0);
   const std::string path = PathFor(load.name);
   {
     FileModesEnforced modes;
-    DropImage(path + "\n" + File("other.bin", "\x3E\x01").string());
+    DropImage(desktop, path + "\n" + File("other.bin", "\x3E\x01").string());
   }
 
-  EXPECT_EQ(LoadResult, load.loadResult);
-  EXPECT_EQ(LoadEnd, StartAddress) << "a load that stores nothing leaves an empty range";
+  EXPECT_EQ(session.load.result, load.loadResult);
+  EXPECT_EQ(session.load.end, session.start) << "a load that stores nothing leaves an empty range";
   EXPECT_EQ(Headless().messages,
             (load.message.empty() ? Messages{} : Messages{{"Load file", load.message + path}}));
-  EXPECT_TRUE(std::all_of(Image.bytes.begin(), Image.bytes.end(),
+  EXPECT_TRUE(std::all_of(session.image.bytes.begin(), session.image.bytes.end(),
                           [](uint8_t byte) { return byte == Untouched; }));
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP;kept"});
 }
@@ -245,16 +245,16 @@ TEST_F(LoadTest, PipesAndDevicesAreReadUpToTheEndOfMemory) {
   });
   Open(fifo);
   writer.join();
-  EXPECT_EQ(LoadResult, 2);
-  EXPECT_TRUE(Image.bytes == ImageWith("\x3E\x01", 0, 2));
+  EXPECT_EQ(session.load.result, 2);
+  EXPECT_TRUE(session.image.bytes == ImageWith("\x3E\x01", 0, 2));
   EXPECT_TRUE(Headless().messages.empty());
 
-  StartAddress = 0xFF00;
+  session.start = 0xFF00;
   Open("/dev/zero");
-  EXPECT_EQ(LoadEnd, 0x10000);
-  EXPECT_TRUE(std::all_of(Image.bytes.begin() + 0xFF00, Image.bytes.end(),
+  EXPECT_EQ(session.load.end, 0x10000);
+  EXPECT_TRUE(std::all_of(session.image.bytes.begin() + 0xFF00, session.image.bytes.end(),
                           [](uint8_t byte) { return byte == 0; }));
-  EXPECT_EQ(Image.bytes[0xFEFF], Untouched);
+  EXPECT_EQ(session.image.bytes[0xFEFF], Untouched);
   EXPECT_EQ(Headless().messages, (Messages{{"Load file", "End of memory"}}));
 }
 

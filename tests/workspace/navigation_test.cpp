@@ -6,8 +6,8 @@ class NavigationTest : public WorkspaceTest {
  protected:
   // $8000 LD HL,$8000   $8003 LD A,$41   $8005 LD (HL),A   $8006 JP $8000; the bytes end at $8009.
   void DropProgram() {
-    StartAddress = 0x8000;
-    DropImage(File("program.bin", std::string("\x21\x00\x80\x3E\x41\x77\xC3\x00\x80", 9)).string());
+    session.start = 0x8000;
+    DropImage(desktop, File("program.bin", std::string("\x21\x00\x80\x3E\x41\x77\xC3\x00\x80", 9)).string());
     ASSERT_EQ(ListingCount(), 4);
   }
 };
@@ -25,7 +25,7 @@ class GoToTable : public NavigationTest, public ::testing::WithParamInterface<Go
 TEST_P(GoToTable, SelectsTheLineThatHoldsTheAddress) {
   DropProgram();
   ScriptAnswer(GetParam().answer);
-  GoToAddress();
+  GoToAddress(desktop);
 
   ASSERT_EQ(Headless().boxes.size(), 1u);
   EXPECT_EQ(Headless().boxes[0].title, "Go to address");
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, GoToTable, ::testing::ValuesIn(GoToCases));
 
 TEST_F(NavigationTest, GoToOnAnEmptyListingSaysSoAndProposesNothing) {
   ScriptAnswer("0");
-  GoToAddress();
+  GoToAddress(desktop);
   ASSERT_EQ(Headless().boxes.size(), 1u);
   EXPECT_EQ(Headless().boxes[0].proposed, "");
   EXPECT_EQ(Headless().messages, (Messages{{"Address", "Not in the listing!"}}));
@@ -84,7 +84,7 @@ class FindTable : public NavigationTest, public ::testing::WithParamInterface<Fi
 TEST_P(FindTable, SelectsTheNextLineHoldingTheTextInAnyCase) {
   ShowLines(Lines, GetParam().selected);
   ScriptAnswer(GetParam().text);
-  FindText();
+  FindText(desktop);
   EXPECT_EQ(ListingSelected(), GetParam().found);
   EXPECT_EQ(Headless().messages,
             GetParam().notFound ? (Messages{{"Find", "Not found!"}}) : Messages{});
@@ -106,18 +106,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, FindTable, ::testing::ValuesIn(FindCases));
 
 TEST_F(NavigationTest, FindNextRepeatsTheLastTextAndFindProposesIt) {
   ShowLines(Lines, 0);
-  FindNext();  // nothing looked for yet: asks, and a cancel changes nothing
+  FindNext(desktop);  // nothing looked for yet: asks, and a cancel changes nothing
   ScriptAnswer("ld a");
-  FindText();
-  FindNext();
+  FindText(desktop);
+  FindNext(desktop);
   ASSERT_EQ(ListingSelected(), 0);
-  FindNext();
+  FindNext(desktop);
   EXPECT_EQ(ListingSelected(), 3);
 
   ScriptAnswer("");
-  FindText();
+  FindText(desktop);
   EXPECT_EQ(ListingSelected(), 3);
-  FindNext();
+  FindNext(desktop);
   EXPECT_EQ(ListingSelected(), 0) << "a cancelled Find keeps the text";
 
   ASSERT_EQ(Headless().boxes.size(), 3u);
@@ -131,7 +131,7 @@ TEST_F(NavigationTest, FindNextRepeatsTheLastTextAndFindProposesIt) {
 
 TEST_F(NavigationTest, FindOnAnEmptyListingIsNotFound) {
   ScriptAnswer("NOP");
-  FindText();
+  FindText(desktop);
   EXPECT_EQ(Headless().messages, (Messages{{"Find", "Not found!"}}));
   EXPECT_EQ(ListingSelected(), -1);
 }

@@ -30,9 +30,11 @@ struct SessionState {
   bool operator==(const SessionState&) const = default;
 };
 
-SessionState CurrentState() {
-  return {ListingLines(), StartAddress, ListingFormat, Image.marks, UserMarked, TracedTexts,
-          EntryPoints,    ArgumentRules, Labels,       Comments,    ImagePath,  ProjectPath};
+SessionState CurrentState(const Session& session) {
+  return {ListingLines(),   session.start,         session.format,
+          session.image.marks, session.userMarked, session.tracedTexts,
+          session.entries,  session.argumentRules, session.labels,
+          session.comments, session.load.path,     session.projectPath};
 }
 
 class ProjectTest : public WorkspaceTest {
@@ -58,41 +60,41 @@ class ProjectTest : public WorkspaceTest {
     FAIL() << "no line starts at " << text;
   }
 
-  static void Answer(void (*command)(), const std::string& answer) {
+  void Answer(void (*command)(Desktop&), const std::string& answer) {
     ScriptAnswer(answer);
-    command();
+    command(desktop);
   }
 
   // A session that uses every kind of statement a project holds, keeping comments so that
   // they survive listing the ROM again in each layout. The comment on the JP at $0002 moves
   // once the XOR A before it is marked as a word, which swallows the JP's first byte.
   void TeachTheSession() {
-    LoadImage(Rom().string());
+    LoadImage(desktop, Rom().string());
     Answer(EnterArgumentRule, "8:byte");
     Answer(EnterArgumentRule, "$18:string");
-    ToggleKeepComments();
-    TraceListing();
+    desktop.keepComments = !desktop.keepComments;
+    TraceListing(desktop);
     Select(rom.Label("vectors") + 3);
-    AddEntryPoint();
-    TraceListing();
+    AddEntryPoint(desktop);
+    TraceListing(desktop);
     Select(rom.Label("start"));
     Answer(EditComment, "cold start");
     Answer(EnterLabel, "COLD");
     Select(0x0002);
     Answer(EditComment, "to the cold start");
     Select(0x0001);
-    MarkSelectedLine(MarkWord);
-    RebuildListing();
+    MarkSelectedLine(desktop, MarkWord);
+    RebuildListing(desktop);
   }
 
-  static std::string ExportedSource(const fs::path& path) {
+  std::string ExportedSource(const fs::path& path) {
     Answer(ExportSourceFile, path.string());
     return ReadBytes(path.string() + ".asm");
   }
 
   void StartAfresh() {
     ResetHeadless();
-    ResetSettings(folder.string());
+    ResetDesktop(desktop, folder.string());
   }
 
   AssembledProgram rom;
@@ -109,11 +111,11 @@ TEST_F(ProjectTest, ReopenedProjectListsAndExportsAsTheSessionDid) {
   std::vector<Saved> saved;
   for (const LineFormat format : {FormatNoBytes, FormatBytesAsComments, FormatBytesAfterAddress}) {
     const std::string name = "rom" + std::to_string(format);
-    ListingFormat = format;
-    RebuildListing();
+    session.format = format;
+    RebuildListing(desktop);
     Answer(SaveProjectFile, (Projects() / name).string());
     saved.push_back({name, ListingLines(), ExportedSource(folder / (name + "-before")),
-                     CurrentState()});
+                     CurrentState(session)});
   }
   ASSERT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
   const std::vector<std::string>& listing = saved.back().listing;
@@ -128,7 +130,7 @@ TEST_F(ProjectTest, ReopenedProjectListsAndExportsAsTheSessionDid) {
     EXPECT_EQ(ListingLines(), project.listing) << project.name;
     EXPECT_EQ(ExportedSource(folder / (project.name + "-after")), project.exported)
         << project.name;
-    EXPECT_TRUE(CurrentState() == project.state) << project.name;
+    EXPECT_TRUE(CurrentState(session) == project.state) << project.name;
   }
   // The image is named from the project's folder, so that both can move together.
   EXPECT_NE(ReadBytes(Projects() / "rom0.qvp").find("\nimage \"../roms/rom.bin\"\n"),
@@ -136,11 +138,11 @@ TEST_F(ProjectTest, ReopenedProjectListsAndExportsAsTheSessionDid) {
 }
 
 TEST_F(ProjectTest, SaveRequesterAndWhatItRefuses) {
-  SaveProjectFile();
+  SaveProjectFile(desktop);
   EXPECT_EQ(Headless().messages, (Messages{{"Save project", "Nothing to save!"}}));
   EXPECT_TRUE(Headless().boxes.empty());
 
-  LoadImage(Rom().string());
+  LoadImage(desktop, Rom().string());
   const fs::path missingFolder = folder / "missing" / "rom";
   Answer(SaveProjectFile, missingFolder.string());
   ASSERT_EQ(Headless().boxes.size(), 1u);
@@ -149,13 +151,13 @@ TEST_F(ProjectTest, SaveRequesterAndWhatItRefuses) {
   EXPECT_EQ(Headless().messages.back(),
             (std::pair<std::string, std::string>{"Save project",
                                                  "Create error:" + missingFolder.string() + ".qvp"}));
-  EXPECT_EQ(ProjectPath, "");
+  EXPECT_EQ(session.projectPath, "");
 
   // Once saved, the requester offers the project again.
   Answer(SaveProjectFile, (Projects() / "rom.qvp").string());
   Answer(SaveProjectFile, "");
   EXPECT_EQ(Headless().boxes.back().defaultPath, (Projects() / "rom.qvp").string());
-  EXPECT_EQ(ProjectPath, (Projects() / "rom.qvp").string());
+  EXPECT_EQ(session.projectPath, (Projects() / "rom.qvp").string());
 }
 
 // The user is told which of size and digest differ, and a No leaves the session untouched.
@@ -175,35 +177,35 @@ TEST_F(ProjectTest, ImageThatDiffersFromTheProjectIsOpenedOnlyWhenTheUserSaysSo)
   for (const Case& test : cases) {
     StartAfresh();
     WriteBytes(Rom(), original);
-    LoadImage(Rom().string());
+    LoadImage(desktop, Rom().string());
     Answer(SaveProjectFile, (Projects() / "rom").string());
     WriteBytes(Rom(), test.bytes);
     StartAfresh();
-    DropImage(File("other.bin", "\x3E\x05\xC9").string());
-    const SessionState before = CurrentState();
+    DropImage(desktop, File("other.bin", "\x3E\x05\xC9").string());
+    const SessionState before = CurrentState(session);
 
     ScriptAnswer((Projects() / "rom.qvp").string());
     ScriptYesNo(false);
-    OpenProjectFile();
+    OpenProjectFile(desktop);
     ASSERT_EQ(Headless().boxes.size(), 2u);
     EXPECT_EQ(Headless().boxes[1].kind, "question");
     EXPECT_EQ(Headless().boxes[1].title, "Open project");
     EXPECT_EQ(Headless().boxes[1].prompt, "The image " + Rom().string() + test.question);
-    EXPECT_TRUE(CurrentState() == before);
+    EXPECT_TRUE(CurrentState(session) == before);
 
     ScriptAnswer((Projects() / "rom.qvp").string());
     ScriptYesNo(true);
-    OpenProjectFile();
-    EXPECT_EQ(ImagePath, Rom().string());
-    EXPECT_EQ(LoadResult, static_cast<int32_t>(test.bytes.size()));
-    EXPECT_EQ(ProjectPath, (Projects() / "rom.qvp").string());
+    OpenProjectFile(desktop);
+    EXPECT_EQ(session.load.path, Rom().string());
+    EXPECT_EQ(session.load.result, static_cast<int32_t>(test.bytes.size()));
+    EXPECT_EQ(session.projectPath, (Projects() / "rom.qvp").string());
     EXPECT_TRUE(Headless().messages.empty());
   }
 }
 
 // One message naming the file and the line, and nothing of the session changed.
 TEST_F(ProjectTest, ProjectThatCannotBeReadChangesNothing) {
-  DropImage(Rom().string());
+  DropImage(desktop, Rom().string());
   Answer(SaveProjectFile, (Projects() / "good").string());
   const std::string good = ReadBytes(Projects() / "good.qvp");
   const std::size_t afterStart = good.find('\n', good.find("\nstart ") + 1) + 1;
@@ -223,7 +225,7 @@ TEST_F(ProjectTest, ProjectThatCannotBeReadChangesNothing) {
   Select(rom.Label("start"));
   Answer(EditComment, "kept");
   for (const Case& test : cases) {
-    const SessionState before = CurrentState();
+    const SessionState before = CurrentState(session);
     const fs::path path = File(test.name + ".qvp", test.text);
     Headless().messages.clear();
     Answer(OpenProjectFile, path.string());
@@ -231,7 +233,7 @@ TEST_F(ProjectTest, ProjectThatCannotBeReadChangesNothing) {
     EXPECT_EQ(Headless().messages[0].first, "Open project");
     EXPECT_TRUE(Headless().messages[0].second.starts_with(path.string() + test.message))
         << Headless().messages[0].second;
-    EXPECT_TRUE(CurrentState() == before) << test.name;
+    EXPECT_TRUE(CurrentState(session) == before) << test.name;
   }
 
   Headless().messages.clear();
@@ -275,21 +277,21 @@ class TopOfMemoryProjectTest : public WorkspaceTest {
 TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
   const fs::path project = WriteProject();
   ScriptAnswer(project.string());
-  OpenProjectFile();
+  OpenProjectFile(desktop);
   ScriptAnswer((folder / "desktop").string(), 1);
-  SaveListing();
+  SaveListing(desktop);
   ScriptAnswer((folder / "again").string());
-  SaveProjectFile();
+  SaveProjectFile(desktop);
   // A load that stores a byte at $FFFF says so; nothing else may go wrong.
   ASSERT_EQ(Headless().messages.size(), 1u);
   EXPECT_EQ(Headless().messages[0].second, "End of memory");
 
-  const std::string desktop = ReadBytes(folder / "desktop.lst");
+  const std::string windowSave = ReadBytes(folder / "desktop.lst");
   EXPECT_EQ(assembled_program_detail::RunCapturing(std::string(QUORVANE_CLI) + " --project " +
                                                    assembled_program_detail::Quoted(project)),
-            desktop);
-  EXPECT_EQ(std::count(desktop.begin(), desktop.end(), '\n'), 13) << desktop;
-  EXPECT_EQ(std::count(desktop.begin(), desktop.end(), '\r'), 13) << desktop;
+            windowSave);
+  EXPECT_EQ(std::count(windowSave.begin(), windowSave.end(), '\n'), 13) << windowSave;
+  EXPECT_EQ(std::count(windowSave.begin(), windowSave.end(), '\r'), 13) << windowSave;
   const std::vector<std::string> expected = {
       ";moved from $0100: below the range | moved from $FFF1: inside the LD\r\n",
       ";x\\n        NOP\\n        DEFB 1,2,3\r\n",
@@ -297,7 +299,7 @@ TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
       ";nel\\u0085 line\\u2028 end\r\n",
       "LD BC,$1234;moved from $FFFE: inside the last item | moved from $FFFF: at the top\r\n"};
   for (const std::string& line : expected) {
-    EXPECT_NE(desktop.find(line), std::string::npos) << line << "\nin\n" << desktop;
+    EXPECT_NE(windowSave.find(line), std::string::npos) << line << "\nin\n" << windowSave;
   }
   EXPECT_EQ(ReadBytes(folder / "again.qvp"), ReadBytes(project));
 }
@@ -306,7 +308,7 @@ TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
 // project (but for Save project, which writes it), also through symbolic and hard links. Each
 // is told under the command's title and leaves every file as it was.
 TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
-  DropImage(Rom().string());
+  DropImage(desktop, Rom().string());
   const fs::path symbols = File("names.sym", "COLD EQU $0000\n");
   Answer(ImportSymbolFile, symbols.string());
   Answer(SaveProjectFile, (Projects() / "rom").string());
@@ -321,7 +323,7 @@ TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
   const std::string names = ReadBytes(symbols);
   const std::string projectText = ReadBytes(project);
   struct Case {
-    void (*command)();
+    void (*command)(Desktop&);
     std::string title;
     fs::path path;
     int patternIndex = 0;
@@ -340,7 +342,7 @@ TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
     SCOPED_TRACE(test.path.string());
     Headless().messages.clear();
     ScriptAnswer(test.path.string(), test.patternIndex);
-    test.command();
+    test.command(desktop);
     EXPECT_EQ(Headless().messages,
               (Messages{{test.title, "Input file, not replaced:" + test.path.string()}}));
     EXPECT_EQ(ReadBytes(Rom()), image);
@@ -355,7 +357,7 @@ TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
 // The project keeps the size and digest of the bytes loaded: a file changed on disk since is
 // not recorded as what was disassembled, and opening the project then asks.
 TEST_F(ProjectTest, SavedProjectKeepsTheFactsOfTheBytesLoaded) {
-  LoadImage(Rom().string());
+  LoadImage(desktop, Rom().string());
   Answer(SaveProjectFile, (Projects() / "before").string());
   std::string changed = ReadBytes(Rom());
   changed[0x10] ^= 1;
@@ -365,7 +367,7 @@ TEST_F(ProjectTest, SavedProjectKeepsTheFactsOfTheBytesLoaded) {
   StartAfresh();
   ScriptAnswer((Projects() / "after.qvp").string());
   ScriptYesNo(false);
-  OpenProjectFile();
+  OpenProjectFile(desktop);
   ASSERT_EQ(Headless().boxes.size(), 2u);
   EXPECT_EQ(Headless().boxes[1].prompt,
             "The image " + Rom().string() +
@@ -377,7 +379,7 @@ TEST_F(ProjectTest, SavedProjectKeepsTheFactsOfTheBytesLoaded) {
 // memory loads and lists nothing, a byte-order mark is skipped, a backslash belongs to the
 // project's name, and an image that gives its bytes once is read once.
 TEST_F(ProjectTest, ProjectsBothFrontEndsRead) {
-  DropImage(Rom().string());
+  DropImage(desktop, Rom().string());
   Answer(SaveProjectFile, (Projects() / "good").string());
   const std::string good = ReadBytes(Projects() / "good.qvp");
   const std::vector<std::string> listing = ListingLines();
@@ -409,7 +411,7 @@ TEST_F(ProjectTest, ProjectsBothFrontEndsRead) {
     const Messages endOfMemory = {{"Load file", "End of memory"}};
     EXPECT_EQ(Headless().messages, test.listed ? Messages() : endOfMemory);
     EXPECT_EQ(ListingLines(), test.listed ? listing : std::vector<std::string>{});
-    EXPECT_EQ(ProjectPath, (Projects() / test.name).string());
+    EXPECT_EQ(session.projectPath, (Projects() / test.name).string());
   }
 }
 

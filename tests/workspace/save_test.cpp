@@ -21,9 +21,9 @@ class SaveTest : public WorkspaceTest {
   fs::path Out() const { return folder / "out"; }
   std::string OutDirectory() const { return Out().string() + "/"; }
 
-  static void Save(const std::string& answer, int patternIndex = 0) {
+  void Save(const std::string& answer, int patternIndex = 0) {
     ScriptAnswer(answer, patternIndex);
-    SaveListing();
+    SaveListing(desktop);
   }
 
   std::set<std::string> NamesIn(const fs::path& directory) const {
@@ -53,7 +53,7 @@ TEST_P(ExtensionTable, SelectedEntryDecidesTheExtension) {
 
   EXPECT_EQ(NamesIn(Out()), std::set<std::string>{save.saved});
   EXPECT_EQ(ReadBytes(Out() / save.saved), TwoNops);
-  EXPECT_EQ(LastDirectory, OutDirectory());
+  EXPECT_EQ(desktop.lastDirectory, OutDirectory());
   EXPECT_TRUE(Headless().messages.empty());
 }
 
@@ -83,7 +83,7 @@ TEST_F(SaveTest, RequesterOffersBothKindsFromLastDirectory) {
 
   // Both requesters start where the last save went.
   ScriptAnswer("");
-  OpenImage();
+  OpenImage(desktop);
   EXPECT_EQ(Headless().boxes.back().defaultPath, OutDirectory());
 }
 
@@ -106,7 +106,7 @@ TEST_F(SaveTest, CancelAfterASaveWritesNothing) {
   Save((Out() / "first").string());
   Save("");
   EXPECT_EQ(NamesIn(Out()), std::set<std::string>{"first.asm"});
-  EXPECT_EQ(LastDirectory, OutDirectory());
+  EXPECT_EQ(desktop.lastDirectory, OutDirectory());
   EXPECT_TRUE(Headless().messages.empty());
 }
 
@@ -188,7 +188,7 @@ TEST_P(FailedSaveTable, ReportsThePathAndLeavesTheOldFile) {
   fs::permissions(Out(), fs::perms::owner_all);
 
   EXPECT_EQ(Headless().messages, (Messages{{"Save file", save.message + target.string()}}));
-  EXPECT_EQ(LastDirectory, folder.string() + "/");
+  EXPECT_EQ(desktop.lastDirectory, folder.string() + "/");
   EXPECT_EQ(NamesIn(Out()), before) << "a temporary file was left behind";
   if (oldFile) {
     EXPECT_EQ(ReadBytes(target), OldContent);

@@ -13,8 +13,8 @@ class TraceTest : public WorkspaceTest {
     std::ofstream(folder / "program.asm") << source;
     AssembledProgram program = AssembleFile(folder / "program.asm", folder);
     EXPECT_TRUE(program.assembled) << program.messages;
-    StartAddress = program.origin;
-    LoadImage((folder / "program.bin").string());
+    session.start = program.origin;
+    LoadImage(desktop, (folder / "program.bin").string());
     return program;
   }
 
@@ -41,7 +41,7 @@ class TraceTest : public WorkspaceTest {
 
 TEST_F(TraceTest, ListsCodeAndDataAsTheSourceHasThemAndCommentsWhereTheFlowIsLost) {
   const AssembledProgram game = LoadTestProgram("game.asm");
-  TraceListing();
+  TraceListing(desktop);
   EXPECT_EQ(ListedAsCode(ListingLines(), game.origin, game.End()), game.code);
   const uint16_t computedJump = game.Label("states") - 1;
   EXPECT_TRUE(LineAt(computedJump).ends_with(
@@ -62,31 +62,31 @@ helper: ld b,2
         ret
         db "Helper",0
 )asm");
-  TraceListing();
+  TraceListing(desktop);
   EXPECT_EQ(LineAt(0x8003), "8003 DEFB $06");
 
   ListingSelect(IndexOfAddress(0x8003));
-  AddEntryPoint();
-  AddEntryPoint();
-  EXPECT_EQ(EntryPoints, std::vector<uint16_t>{0x8003});
-  TraceListing();
+  AddEntryPoint(desktop);
+  AddEntryPoint(desktop);
+  EXPECT_EQ(session.entries, std::vector<uint16_t>{0x8003});
+  TraceListing(desktop);
   EXPECT_EQ(LineAt(0x8003), "8003 LD B,$02");
   EXPECT_EQ(LineAt(0x8005), "8005 LD C,$03");
 
   // The user's byte mark stays through the next trace, which says where its path stopped.
   ListingSelect(IndexOfAddress(0x8005));
-  MarkSelectedLine(MarkByte);
-  TraceListing();
+  MarkSelectedLine(desktop, MarkByte);
+  TraceListing(desktop);
   EXPECT_EQ(LineAt(0x8003), "8003 LD B,$02;flow lost: runs into data at $8005");
   EXPECT_EQ(LineAt(0x8005), "8005 DEFB $0E");
 
   // Clear marks forgets the marks and the entry points alike.
-  ClearMarks();
-  EXPECT_TRUE(EntryPoints.empty());
-  TraceListing();
+  ClearMarks(session);
+  EXPECT_TRUE(session.entries.empty());
+  TraceListing(desktop);
   EXPECT_EQ(LineAt(0x8003), "8003 DEFB $06");
   EXPECT_EQ(LineAt(0x8005), "8005 DEFB $0E");
-  RebuildListing();
+  RebuildListing(desktop);
   EXPECT_EQ(LineAt(0x8005), "8005 DEFB $0E") << "Disassemble keeps the trace's marks";
   EXPECT_EQ(LineAt(0x8000), "8000 LD A,$01");
 }
@@ -95,7 +95,7 @@ helper: ld b,2
 // says so at each RST, and once told, lists every byte as its source has it.
 TEST_F(TraceTest, CallArgumentsTellWhatFollowsARestart) {
   const AssembledProgram rom = LoadTestProgram("rom.asm");
-  TraceListing();
+  TraceListing(desktop);
   const uint16_t printsText = rom.Label("start") + 6;  // RST $18 with "MINI ROM 1.0"
   EXPECT_EQ(LineAt(printsText),
             "0082 RST $18;flow lost: $0018 reads its return address; arguments may follow");
@@ -103,72 +103,72 @@ TEST_F(TraceTest, CallArgumentsTellWhatFollowsARestart) {
 
   ListingSelect(IndexOfAddress(printsText));
   ScriptAnswer("$0018:string");
-  EnterArgumentRule();
+  EnterArgumentRule(desktop);
   ScriptAnswer("8:bytes");
-  EnterArgumentRule();
+  EnterArgumentRule(desktop);
   ScriptAnswer("8:byte");
-  EnterArgumentRule();
+  EnterArgumentRule(desktop);
   ASSERT_EQ(Headless().boxes.size(), 3u);
   EXPECT_EQ(Headless().boxes[0].title, "Call arguments");
   EXPECT_EQ(Headless().boxes[0].proposed, "$0018:");
   EXPECT_EQ(Headless().messages, (Messages{{"Call arguments", "Wrong rule!"}}));
-  EXPECT_EQ(ArgumentRules, (std::vector<CallArguments>{{0x18, ArgumentKind::String},
+  EXPECT_EQ(session.argumentRules, (std::vector<CallArguments>{{0x18, ArgumentKind::String},
                                                        {0x08, ArgumentKind::Bytes}}));
-  TraceListing();
+  TraceListing(desktop);
   EXPECT_EQ(ListedAsCode(ListingLines(), rom.origin, rom.End()), rom.code);
   EXPECT_EQ(LineAt(printsText), "0082 RST $18");
 
-  ClearMarks();
-  EXPECT_TRUE(ArgumentRules.empty());
+  ClearMarks(session);
+  EXPECT_TRUE(session.argumentRules.empty());
 }
 
 // The texts the trace finds go into an exported source as DEFM, until Clear marks.
 TEST_F(TraceTest, ExportWritesTheTextsOfTheLastTraceAsDefm) {
   LoadTestProgram("game.asm");
-  TraceListing();
+  TraceListing(desktop);
   const std::string path = (folder / "game").string();
   ScriptAnswer(path);
-  ExportSourceFile();
+  ExportSourceFile(desktop);
   EXPECT_NE(ReadBytes(path + ".asm").find("        DEFM \"THE TOWER\",$00\r\n"), std::string::npos)
       << ReadBytes(path + ".asm");
-  ClearMarks();
-  EXPECT_TRUE(TracedTexts.none());
+  ClearMarks(session);
+  EXPECT_TRUE(session.tracedTexts.none());
 }
 
 // Escape down at the first check, or halfway through the checks a whole trace makes, stops it:
 // the marks, texts and listing stay as they were before it.
 TEST_F(TraceTest, EscapeStopsATraceAndNothingChanges) {
   LoadTestProgram("game.asm");
-  TraceListing();
+  TraceListing(desktop);
   // The listing that follows the trace asks once after each line.
   const int64_t checksOfATrace = Headless().escapeChecks - ListingCount();
   ASSERT_GT(checksOfATrace, 10);
-  ClearMarks();
-  RebuildListing();
-  const MarkMap untraced = Image.marks;
+  ClearMarks(session);
+  RebuildListing(desktop);
+  const MarkMap untraced = session.image.marks;
   const std::vector<std::string> lines = ListingLines();
   for (int64_t fromCheck : {int64_t{0}, checksOfATrace / 2}) {
     SCOPED_TRACE(fromCheck);
     Headless().escapeChecks = 0;
     Headless().escapeDownFromCheck = fromCheck;
-    TraceListing();
+    TraceListing(desktop);
     EXPECT_EQ(Headless().escapeChecks, fromCheck + 1) << "the trace stops at the first Escape";
-    EXPECT_EQ(Image.marks, untraced);
-    EXPECT_TRUE(TracedTexts.none());
+    EXPECT_EQ(session.image.marks, untraced);
+    EXPECT_TRUE(session.tracedTexts.none());
     EXPECT_EQ(ListingLines(), lines);
   }
   Headless().escapeDownFromCheck = -1;
-  TraceListing();
-  EXPECT_NE(Image.marks, untraced);
-  EXPECT_TRUE(TracedTexts.any());
+  TraceListing(desktop);
+  EXPECT_NE(session.image.marks, untraced);
+  EXPECT_TRUE(session.tracedTexts.any());
 }
 
 TEST_F(TraceTest, DoesNothingBeforeAFileIsLoaded) {
   ShowLines({"0000 NOP;note"}, 0);
-  Image.marks[0] = MarkByte;
-  TraceListing();
+  session.image.marks[0] = MarkByte;
+  TraceListing(desktop);
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 NOP;note"});
-  EXPECT_EQ(Image.marks[0], MarkByte);
+  EXPECT_EQ(session.image.marks[0], MarkByte);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@
 #include "engine/listing_line.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "tests/common/listing_rows.h"
 #include "tests/common/test_support.h"
-#include "workspace/settings.h"
+#include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
 namespace fs = std::filesystem;
@@ -50,9 +51,9 @@ class WorkspaceTest : public ::testing::Test {
     folder = MakeTemporaryFolder("quorvane-workspace");
     ASSERT_FALSE(folder.empty());
     ResetHeadless();
-    ResetSettings(folder.string());
-    Image.bytes.fill(0);
-    ListingFormat = FormatNoBytes;
+    ResetDesktop(desktop, folder.string());
+    session.image.bytes.fill(0);
+    session.format = FormatNoBytes;
   }
 
   void TearDown() override {
@@ -66,13 +67,13 @@ class WorkspaceTest : public ::testing::Test {
   }
 
   // The listing as the program would have built it from these lines.
-  static void ShowLines(const std::vector<std::string>& lines, int selected) {
-    ListingClear();
-    for (const std::string& line : lines) ListingAppend(line);
-    ListingSelect(selected);
+  void ShowLines(const std::vector<std::string>& lines, int selected) {
+    ShowListing(desktop, lines, selected);
   }
 
   fs::path folder;
+  Desktop desktop;
+  Session& session = desktop.session;
 };
 
 // While one of these lives, this thread's file access is that of the unprivileged user
