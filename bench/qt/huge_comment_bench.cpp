@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,9 @@ Seconds Time(Work work) {
 }
 
 // The command, then what the event loop does before it waits again.
-Seconds TimeOpening(const fs::path& project) {
+Seconds TimeOpening(Desktop& desktop, const fs::path& project) {
   ChooseInRequester(project);
-  return Time([] {
+  return Time([&] {
     OpenProjectFile(desktop);
     PushListingToView();
     ListingView()->viewport()->repaint();
@@ -85,12 +86,13 @@ Seconds TimeRepaint() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!StartProgram(desktop, argc, argv)) return 1;
+  const auto desktop = std::make_unique<Desktop>();
+  if (!StartProgram(*desktop, argc, argv)) return 1;
   const fs::path folder = MakeTemporaryFolder("quorvane-bench");
   const fs::path project = WriteProject(folder);
   for (int settle = 0; settle < 20; ++settle) QApplication::processEvents();
 
-  const Seconds opening = TimeOpening(project);
+  const Seconds opening = TimeOpening(*desktop, project);
   const std::size_t lineBytes = ListingCount() == 16 ? ListingLine(15).size() : 0;
   std::vector<Seconds> repaints;
   for (int run = 0; run < Repaints; ++run) repaints.push_back(TimeRepaint());

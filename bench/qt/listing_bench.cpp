@@ -8,12 +8,13 @@
 #include <QListView>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
 #include "platform/qt/qt_layer.h"
 #include "shell/shell.h"
-#include "tests/common/random_image.h"
+#include "tests/common/random_session.h"
 #include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
@@ -32,15 +33,6 @@ class PaintCounter final : public QObject {
   }
 };
 
-// As if the benchmarks' 64 KiB random image had been loaded at 0.
-void LoadRandomImage() {
-  const std::vector<uint8_t> bytes = MakeRandomImage();
-  std::copy(bytes.begin(), bytes.end(), session.image.bytes.begin());
-  session.start = 0;
-  session.load.result = 65536;
-  session.load.end = 65536;
-}
-
 bool LastLineSelectedAndShown() {
   const QListView* list = ListingView();
   const int last = list->model()->rowCount() - 1;
@@ -52,22 +44,23 @@ bool LastLineSelectedAndShown() {
 
 // A command, then what the event loop does before it waits again: the listing reaches the view
 // and the window is served.
-double TimeOneRun(void (*command)()) {
+double TimeOneRun(void (*command)(Desktop&), Desktop& desktop) {
   QElapsedTimer clock;
   clock.start();
-  command();
+  command(desktop);
   PushListingToView();
   QApplication::processEvents();
   return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
 // Runs the command a few times; false when a run did not end with the last line on screen.
-bool TimeRuns(void (*command)(), const char* name, PaintCounter& counter) {
+bool TimeRuns(void (*command)(Desktop&), Desktop& desktop, const char* name,
+              PaintCounter& counter) {
   std::vector<double> seconds;
   int paintsPerRun = 0;
   for (int run = 0; run < Runs; ++run) {
     counter.paints = 0;
-    seconds.push_back(TimeOneRun(command));
+    seconds.push_back(TimeOneRun(command, desktop));
     paintsPerRun = counter.paints;
     if (!LastLineSelectedAndShown()) {
       std::fprintf(stderr, "%s: the last line is not selected and on screen\n", name);
@@ -85,15 +78,16 @@ bool TimeRuns(void (*command)(), const char* name, PaintCounter& counter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!StartProgram(desktop, argc, argv)) return 1;
-  LoadRandomImage();
+  const auto desktop = std::make_unique<Desktop>();
+  if (!StartProgram(*desktop, argc, argv)) return 1;
+  LoadRandomImage(desktop->session);
   PaintCounter counter;
   ListingView()->viewport()->installEventFilter(&counter);
   for (int settle = 0; settle < 20; ++settle) QApplication::processEvents();
 
   std::printf("64 KiB random image, platform %s\n", qPrintable(QApplication::platformName()));
-  if (!TimeRuns(RebuildListing, "Disassemble", counter)) return 1;
-  if (!TimeRuns(TraceListing, "Trace code", counter)) return 1;
+  if (!TimeRuns(RebuildListing, *desktop, "Disassemble", counter)) return 1;
+  if (!TimeRuns(TraceListing, *desktop, "Trace code", counter)) return 1;
   LeaveProgram();
   return 0;
 }

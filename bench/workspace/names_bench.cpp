@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@
 #include "engine/hex_text.h"
 #include "engine/source_labels.h"
 #include "platform/headless/script.h"
-#include "tests/common/random_image.h"
+#include "tests/common/random_session.h"
 #include "workspace/desktop.h"
 #include "workspace/workspace.h"
 
@@ -42,17 +42,9 @@ std::string SymbolText(int count) {
   return text;
 }
 
-void LoadRandomImage() {
-  const std::vector<uint8_t> bytes = MakeRandomImage();
-  std::copy(bytes.begin(), bytes.end(), session.image.bytes.begin());
-  session.start = 0;
-  session.load.result = 65536;
-  session.load.end = 65536;
-}
-
-double Milliseconds(const std::function<void()>& command) {
+double Milliseconds(void (*command)(Desktop&), Desktop& desktop) {
   const auto start = std::chrono::steady_clock::now();
-  command();
+  command(desktop);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
 }
@@ -64,22 +56,23 @@ int main() {
   fs::create_directories(folder);
   std::printf("%8s %10s %10s %10s %10s  (ms, headless platform)\n", "names", "import", "label",
               "symbols", "source");
+  const auto desktop = std::make_unique<Desktop>();
   for (const int count : NameCounts) {
     const fs::path symbols = folder / ("names-" + std::to_string(count) + ".sym");
     std::ofstream(symbols, std::ios::binary) << SymbolText(count);
     ResetHeadless();
-    ResetDesktop(desktop, folder.string());
-    LoadRandomImage();
-    RebuildListing(desktop);
+    ResetDesktop(*desktop, folder.string());
+    LoadRandomImage(desktop->session);
+    RebuildListing(*desktop);
     ScriptAnswer(symbols.string());
-    const double import = Milliseconds(ImportSymbolFile);
+    const double import = Milliseconds(ImportSymbolFile, *desktop);
     ListingSelect(ListingCount() - 1);
     ScriptAnswer("last_line");
-    const double label = Milliseconds(EnterLabel);
+    const double label = Milliseconds(EnterLabel, *desktop);
     ScriptAnswer((folder / "out.sym").string());
-    const double symbolsOut = Milliseconds(ExportSymbolFile);
+    const double symbolsOut = Milliseconds(ExportSymbolFile, *desktop);
     ScriptAnswer((folder / "out.asm").string());
-    const double source = Milliseconds(ExportSourceFile);
+    const double source = Milliseconds(ExportSourceFile, *desktop);
     if (!Headless().messages.empty()) {
       std::fprintf(stderr, "names_bench: %s: %s\n", Headless().messages.front().first.c_str(),
                    Headless().messages.front().second.c_str());

@@ -73,7 +73,7 @@ TEST_F(QtTest, EscapePressedDuringARunStopsIt) {
 TEST_F(QtTest, EscapePressedDuringATraceStopsIt) {
   session.image.bytes.fill(0);
   session.image.bytes[0] = 0xC9;
-  session.image.ClearMarks(session);
+  session.image.ClearMarks();
   session.userMarked.reset();
   session.start = 0;
   session.load.result = session.load.end = 0x100;
