@@ -81,7 +81,7 @@ std::string FolderText() { return Folder().Path().string() + "/"; }
 using Messages = std::vector<std::pair<std::string, std::string>>;
 
 // What the program must hold after each command; starts as the program does.
-struct Session {
+struct Model {
   std::array<uint8_t, 65536> bytes{};
   std::array<uint8_t, 65536> marks{};
   AddressSet userMarked;  // the addresses the user has marked, for the trace to keep
@@ -100,12 +100,18 @@ struct Session {
   std::size_t boxes = 0;
 };
 
-// Everything that a run can leave behind goes back to its start: the workspace's settings and
-// memory, the headless platform with its listing and its script, and the files.
+// The program's state: the desktop with its session.
+Desktop& Program() {
+  static const auto desktop = std::make_unique<Desktop>();
+  return *desktop;
+}
+
+// Everything that a run can leave behind goes back to its start: the desktop and its session,
+// the headless platform with its listing and its script, and the files.
 void StartSession() {
   Folder().Empty();
   ResetHeadless();
-  ResetDesktop(desktop, Folder().Path().string());
+  ResetDesktop(Program(), Folder().Path().string());
 }
 
 [[noreturn]] void Fail(const char* what) {
@@ -117,7 +123,7 @@ void Expect(bool holds, const char* what) {
   if (!holds) Fail(what);
 }
 
-void CheckListing(const Session& session) {
+void CheckListing(const Model& session) {
   Expect(ListingCount() == static_cast<int>(session.lines.size()), "number of listing lines");
   for (int index = 0; index < ListingCount(); ++index) {
     if (ListingLine(index) == session.lines[static_cast<std::size_t>(index)]) continue;
@@ -130,16 +136,16 @@ void CheckListing(const Session& session) {
   Expect(ListingSelected() == session.selected, "selected line");
 }
 
-void CheckSession(const Session& session) {
-  Expect(std::equal(session.bytes.begin(), session.bytes.end(), session.image.bytes.begin()), "memory");
-  Expect(std::equal(session.marks.begin(), session.marks.end(), session.image.marks.begin()), "marks");
-  Expect(session.userMarked == session.userMarked, "the user's marks");
-  Expect(session.comments == session.comments, "comments by address");
-  Expect(session.format == session.layout, "layout");
-  Expect(session.start == session.start, "start address");
-  Expect(session.load.result == session.loadResult, "LoadResult");
-  Expect(session.load.end == session.loadEnd, "LoadEnd");
-  Expect(desktop.lastDirectory == session.lastDirectory, "LastDirectory");
+void CheckSession(const Model& session) {
+  Expect(std::equal(session.bytes.begin(), session.bytes.end(), Program().session.image.bytes.begin()), "memory");
+  Expect(std::equal(session.marks.begin(), session.marks.end(), Program().session.image.marks.begin()), "marks");
+  Expect(Program().session.userMarked == session.userMarked, "the user's marks");
+  Expect(Program().session.comments == session.comments, "comments by address");
+  Expect(Program().session.format == session.layout, "layout");
+  Expect(Program().session.start == session.start, "start address");
+  Expect(Program().session.load.result == session.loadResult, "LoadResult");
+  Expect(Program().session.load.end == session.loadEnd, "LoadEnd");
+  Expect(Program().lastDirectory == session.lastDirectory, "LastDirectory");
   Expect(Headless().messages == session.messages, "messages shown");
   Expect(Headless().boxes.size() == session.boxes, "boxes shown");
   CheckListing(session);
@@ -207,7 +213,7 @@ ImageFile MakeImageFile(FuzzInput& input) {
 // What a load leaves: the whole size as the result, the bytes that fit from the start address
 // up to $FFFF in memory, and "End of memory" once a byte has gone to $FFFF or none can go
 // anywhere. Nothing is stored below 0 or above $FFFF.
-void ModelLoad(Session& session, const ImageFile& file) {
+void ModelLoad(Model& session, const ImageFile& file) {
   session.loadEnd = session.start;
   if (file.kind != FileKind::Regular) {
     session.loadResult = file.kind == FileKind::Missing ? LoadNone : LoadFolder;
@@ -228,7 +234,7 @@ void ModelLoad(Session& session, const ImageFile& file) {
 // Disassemble: unless the last load read nothing, the listing is made anew from the start
 // address up to where the loaded bytes end, as far as memory reaches. Escape, when down, stops
 // it after an item.
-void ModelRebuild(Session& session) {
+void ModelRebuild(Model& session) {
   if (session.loadResult < 0) return;
   session.lines.clear();
   session.lineAddresses.clear();
@@ -248,20 +254,20 @@ void ModelRebuild(Session& session) {
   session.selected = static_cast<int>(session.lines.size()) - 1;
 }
 
-void OpenCommand(FuzzInput& input, Session& session) {
+void OpenCommand(FuzzInput& input, Model& session) {
   const bool cancelled = input.Byte() % 8 == 0;
   const ImageFile file = MakeImageFile(input);
   ScriptAnswer(cancelled ? "" : file.path);
-  OpenImage(desktop);
+  OpenImage(Program());
   ++session.boxes;
   Expect(LastBox("open").defaultPath == session.lastDirectory, "folder offered");
   if (!cancelled) ModelLoad(session, file);
 }
 
 // Only the first of the dropped names is loaded.
-void DropCommand(FuzzInput& input, Session& session) {
+void DropCommand(FuzzInput& input, Model& session) {
   const ImageFile file = MakeImageFile(input);
-  DropImage(desktop, file.path + (input.Byte() % 2 ? "\n" + FolderText() + "other.bin" : ""));
+  DropImage(Program(), file.path + (input.Byte() % 2 ? "\n" + FolderText() + "other.bin" : ""));
   ModelLoad(session, file);
   ModelRebuild(session);
 }
@@ -269,15 +275,15 @@ void DropCommand(FuzzInput& input, Session& session) {
 // ---- The listing -----------------------------------------------------------------------------
 
 // Any line, or none.
-void SelectLine(FuzzInput& input, Session& session) {
+void SelectLine(FuzzInput& input, Model& session) {
   session.selected = input.Byte() % (static_cast<int>(session.lines.size()) + 1) - 1;
   ListingSelect(session.selected);
 }
 
-void MarkCommand(FuzzInput& input, Session& session) {
+void MarkCommand(FuzzInput& input, Model& session) {
   SelectLine(input, session);
-  const uint8_t mark = input.Byte() % 3;
-  MarkSelectedLine(desktop, mark);
+  const auto mark = static_cast<Mark>(input.Byte() % 3);
+  MarkSelectedLine(Program(), mark);
   if (session.selected < 0) return;
   const uint16_t address = session.lineAddresses[static_cast<std::size_t>(session.selected)];
   session.marks[address] = mark;
@@ -285,13 +291,13 @@ void MarkCommand(FuzzInput& input, Session& session) {
 }
 
 // The box proposes what follows the first ";" of the line; an empty answer changes nothing.
-void CommentCommand(FuzzInput& input, Session& session) {
+void CommentCommand(FuzzInput& input, Model& session) {
   SelectLine(input, session);
   const std::span<const uint8_t> typed = input.Take(input.Byte() % 48);
   const std::string answer(typed.begin(), typed.end());
-  if (session.selected < 0) return EditComment(desktop);
+  if (session.selected < 0) return EditComment(Program());
   ScriptAnswer(answer);
-  EditComment(desktop);
+  EditComment(Program());
   ++session.boxes;
   std::string& line = session.lines[static_cast<std::size_t>(session.selected)];
   const std::size_t semicolon = line.find(';');
@@ -327,17 +333,17 @@ std::string SavedPath(std::string path, int patternIndex) {
   return tail == extension ? path : path + extension;
 }
 
-void SaveCommand(FuzzInput& input, Session& session) {
+void SaveCommand(FuzzInput& input, Model& session) {
   const std::string name = SaveNames[input.Byte() % std::size(SaveNames)];
   const int patternIndex = input.Byte() % 2;
   if (session.lines.empty()) {
-    SaveListing(desktop);
+    SaveListing(Program());
     session.messages.emplace_back("Save file", "Nothing to save!");
     return;
   }
   const std::string typed = name.empty() ? "" : FolderText() + name;
   ScriptAnswer(typed, patternIndex);
-  SaveListing(desktop);
+  SaveListing(Program());
   ++session.boxes;
   Expect(LastBox("save").defaultPath == session.lastDirectory, "folder offered");
   if (typed.empty()) return;
@@ -368,22 +374,22 @@ enum Command {
   CommandCount,
 };
 
-void RunCommand(Command command, FuzzInput& input, Session& session) {
+void RunCommand(Command command, FuzzInput& input, Model& session) {
   switch (command) {
     case CommandStart:
-      session.start = session.start = ChooseStart(input);
+      session.start = Program().session.start = ChooseStart(input);
       return;
     case CommandLayout:
-      session.layout = session.format = Layouts[input.Byte() % 3].engine;
+      session.layout = Program().session.format = Layouts[input.Byte() % 3].engine;
       return;
     case CommandOpen: return OpenCommand(input, session);
     case CommandDrop: return DropCommand(input, session);
     case CommandDisassemble:
-      RebuildListing(desktop);
+      RebuildListing(Program());
       return ModelRebuild(session);
     case CommandMark: return MarkCommand(input, session);
     case CommandClearMarks:
-      ClearMarks(session);
+      ClearMarks(Program().session);
       session.marks.fill(MarkCode);
       session.userMarked.reset();
       return;
@@ -408,7 +414,7 @@ constexpr int MostCommands = 16;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   StartSession();
   FuzzInput input(data, size);
-  const auto session = std::make_unique<Session>();
+  const auto session = std::make_unique<Model>();
   for (int step = 0; step < MostCommands && input.Left() > 0; ++step) {
     RunCommand(static_cast<Command>(input.Byte() % CommandCount), input, *session);
     CheckSession(*session);
