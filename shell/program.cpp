@@ -1,4 +1,3 @@
-#include <array>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -25,7 +24,7 @@ struct MenuItem {
 
 constexpr MenuItem Separator{MenuSeparator, ""};
 
-constexpr std::array FileMenu = {
+constexpr MenuItem FileMenu[] = {
     MenuItem{MenuOpen, "Open...", "Ctrl+O"},
     MenuItem{MenuSave, "Save...", "Ctrl+S"},
     MenuItem{MenuDisassemble, "Disassemble", "F5"},
@@ -34,7 +33,7 @@ constexpr std::array FileMenu = {
     MenuItem{MenuQuit, "Quit", "Ctrl+Q"},
 };
 
-constexpr std::array OptionMenu = {
+constexpr MenuItem OptionMenu[] = {
     MenuItem{MenuStartAddress, "Starting address..."},
     Separator,
     MenuItem{MenuBytesAfterAddress, "Byte after address"},
@@ -43,7 +42,7 @@ constexpr std::array OptionMenu = {
 };
 
 // The letters of the marks are the keys of disassemblers: C code, B byte, W word.
-constexpr std::array ToolsMenu = {
+constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuGoToAddress, "Go to address...", "Ctrl+G"},
     MenuItem{MenuFind, "Find...", "Ctrl+F"},
     MenuItem{MenuFindNext, "Find next", "F3"},
@@ -75,13 +74,13 @@ struct Menu {
   std::span<const MenuItem> items;
 };
 
-constexpr std::array MenuBar = {
+constexpr Menu MenuBar[] = {
     Menu{"File", "Alt+F", FileMenu},
     Menu{"Option", "Alt+O", OptionMenu},
     Menu{"Tools", "Alt+T", ToolsMenu},
 };
 
-constexpr std::array PopupMenu = {
+constexpr MenuItem PopupMenu[] = {
     MenuItem{MenuPopupMarkCode, "Mark as code"},
     MenuItem{MenuPopupMarkByte, "Mark as byte"},
     MenuItem{MenuPopupMarkWord, "Mark as word"},
@@ -94,7 +93,7 @@ struct LayoutItem {
   LineFormat format;
 };
 
-constexpr std::array LayoutItems = {
+constexpr LayoutItem LayoutItems[] = {
     LayoutItem{MenuNoBytes, FormatNoBytes},
     LayoutItem{MenuBytesAsComments, FormatBytesAsComments},
     LayoutItem{MenuBytesAfterAddress, FormatBytesAfterAddress},
@@ -181,7 +180,7 @@ struct Command {
 };
 
 // The menu commands, for the menu bar and the pop-up menu alike.
-constexpr std::array Commands = {
+constexpr Command Commands[] = {
     Command{MenuOpen, Run<OpenImage>},
     Command{MenuSave, Run<SaveListing>},
     Command{MenuComment, Run<EditComment>},
