@@ -45,7 +45,8 @@ bool EscapeDown();
 
 // ---- Start and end of the GUI ----------------------------------------------------------------
 
-void StartGui(int& argc, char** argv);
+// False when there is no display to open a window on.
+bool StartGui(int& argc, char** argv);
 void StopGui();
 std::string CurrentDirectory();
 

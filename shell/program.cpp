@@ -249,7 +249,7 @@ void UpdateFormatChecks(LineFormat format) {
 }
 
 bool StartProgram(Desktop& desktop, int& argc, char** argv) {
-  StartGui(argc, argv);
+  if (!StartGui(argc, argv)) return false;
   ResetDesktop(desktop, CurrentDirectory());
   if (!OpenMainWindow("Quorvane 0.9a", WindowWidth, WindowHeight)) return false;
   CreateListing(0, 0, WindowWidth, ListingHeight);
@@ -274,7 +274,8 @@ void LeaveProgram() { StopGui(); }
 // The whole of the user's work lives here, for as long as the program runs.
 int RunProgram(int& argc, char** argv) {
   const auto desktop = std::make_unique<Desktop>();
-  if (StartProgram(*desktop, argc, argv)) RunEventLoop(*desktop);
+  const bool started = StartProgram(*desktop, argc, argv);
+  if (started) RunEventLoop(*desktop);
   LeaveProgram();
-  return 0;
+  return started ? 0 : ExitNoWindow;
 }

@@ -43,7 +43,11 @@ enum MenuId : int {
   MenuExportSymbols = 134,
 };
 
-// The whole program: start-up, the event loop, leaving. Always 0.
+// What RunProgram returns when no window could be opened (there is no display): the program
+// did none of its work.
+constexpr int ExitNoWindow = 1;
+
+// The whole program: start-up, the event loop, leaving. 0, or ExitNoWindow.
 int RunProgram(int& argc, char** argv);
 
 // Start-up up to the first wait for an event; false when the main window could not open.

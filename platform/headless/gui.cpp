@@ -46,7 +46,7 @@ bool EscapeDown() {
   return State.escapeDownFromCheck >= 0 && check >= State.escapeDownFromCheck;
 }
 
-void StartGui(int&, char**) {}
+bool StartGui(int&, char**) { return true; }
 void StopGui() {}
 std::string CurrentDirectory() { return State.currentDirectory; }
 

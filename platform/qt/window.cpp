@@ -10,8 +10,10 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "platform/qt/qt_layer.h"
 
@@ -84,11 +86,31 @@ QAction* MenuAction(int id) {
   return found == Actions.end() ? nullptr : found->second;
 }
 
-void StartGui(int& argc, char** argv) {
+// Qt ends the process when its window system cannot be reached. Where no display is named at
+// all, the program says so itself instead; a platform chosen by name (offscreen, vnc) is Qt's.
+namespace {
+
+bool DisplayNamed() {
+  const auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  const std::string_view platform = chosen == nullptr ? "" : chosen;
+  const bool windowSystem = platform.empty() || platform.starts_with("xcb") ||
+                            platform.starts_with("wayland");
+  return !windowSystem || named("DISPLAY") || named("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+bool StartGui(int& argc, char** argv) {
+  if (!DisplayNamed()) return false;
   Application = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   WatchKeyboard();
   DropQueuedEvents();
+  return true;
 }
 
 void StopGui() {

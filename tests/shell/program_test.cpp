@@ -80,10 +80,15 @@ TEST_F(ShellTest, StartFolderEndsInOneSeparator) {
   }
 }
 
-TEST_F(ShellTest, WindowThatCannotOpenEndsTheProgramQuietly) {
+// Without a window the program did none of its work: it says so (main) and ends with status 1.
+TEST_F(ShellTest, WindowThatCannotOpenEndsTheProgramWithStatusOne) {
   Headless().windowOpens = false;
   ScriptStartAddress("5");
-  RunScript();
+  char name[] = "quorvane";
+  char* argv[] = {name, nullptr};
+  int argc = 1;
+  EXPECT_EQ(RunProgram(argc, argv), ExitNoWindow);
+  EXPECT_EQ(ExitNoWindow, 1);
   EXPECT_TRUE(Headless().menuBar.empty());
   EXPECT_TRUE(Headless().boxes.empty());
   EXPECT_TRUE(Headless().messages.empty());
