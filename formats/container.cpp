@@ -67,8 +67,8 @@ std::optional<Container> ContainerByName(std::string_view name) {
 
 ContainerResult ReadContainer(Container format, std::span<const uint8_t> bytes,
                               uint16_t rawAddress) {
-  ContainerResult result = format == Container::Raw ? ReadRaw(bytes, rawAddress)
-                                                    : RowOf(format).read(bytes);
+  ContainerResult result =
+      format == Container::Raw ? ReadRaw(bytes, rawAddress) : RowOf(format).read(bytes);
   if (auto* image = std::get_if<ContainerImage>(&result)) {
     image->format = format;
     std::sort(image->segments.begin(), image->segments.end(),

@@ -33,10 +33,10 @@ struct HeaderField {
 
 struct ContainerImage {
   Container format = Container::Raw;
-  std::vector<Segment> segments;     // in address order; none overlaps another or passes $FFFF
-  std::vector<uint16_t> entries;     // each inside a segment
+  std::vector<Segment> segments;  // in address order; none overlaps another or passes $FFFF
+  std::vector<uint16_t> entries;  // each inside a segment
   std::vector<HeaderField> header;
-  std::vector<std::string> notes;    // what was read but not loaded, for the caller to show
+  std::vector<std::string> notes;  // what was read but not loaded, for the caller to show
 };
 
 struct ContainerError {

@@ -64,8 +64,8 @@ constexpr std::array<ExtensionRule, 8> ExtensionRules = {{
 
 std::string LowerExtension(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");
-  const std::string_view base = slash == std::string_view::npos ? fileName
-                                                                : fileName.substr(slash + 1);
+  const std::string_view base =
+      slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
   const std::size_t dot = base.rfind('.');
   if (dot == std::string_view::npos) return "";
   std::string extension(base.substr(dot + 1));

@@ -2,6 +2,7 @@
 // checksum makes the sum of all the record's bytes 0. Data records (00) load at their address,
 // 01 ends the file, 03 and 05 give the start address, and 02 and 04 move the records by 16 or
 // 64 KiB steps, which only 0 may do in a Z80's 64 KiB.
+#include <algorithm>
 #include <string_view>
 
 #include "formats/readers.h"
@@ -52,7 +53,8 @@ std::variant<Record, std::string> ParseRecord(std::string_view line) {
   uint8_t sum = 0;
   for (const uint8_t byte : bytes) sum = static_cast<uint8_t>(sum + byte);
   if (sum != 0) return std::string("bad checksum");
-  return Record{static_cast<uint16_t>(bytes[1] << 8 | bytes[2]), bytes[3],
+  return Record{static_cast<uint16_t>(bytes[1] << 8 | bytes[2]),
+                bytes[3],
                 {bytes.begin() + 4, bytes.end() - 1}};
 }
 
@@ -110,8 +112,8 @@ std::optional<std::string> Apply(const Record& record, ContainerImage& image,
     case StartLinear: {
       if (size != 4) return "bad record: a start address has 4 bytes";
       const uint32_t value = BigEndian(record.data);
-      const uint32_t start = record.type == StartLinear ? value
-                                                        : (value >> 16) * 16 + (value & 0xFFFF);
+      const uint32_t start =
+          record.type == StartLinear ? value : (value >> 16) * 16 + (value & 0xFFFF);
       if (start > 0xFFFF) return std::string("the start address lies past 64 KiB");
       image.entries.push_back(static_cast<uint16_t>(start));
       return std::nullopt;

@@ -20,8 +20,8 @@ constexpr std::array<std::string_view, 3> SkippedTypes = {"BASIC program", "numb
                                                           "character array"};
 
 struct Block {
-  int number;        // from 1, as the user counts them
-  Bytes contents;    // flag, data and checksum
+  int number;      // from 1, as the user counts them
+  Bytes contents;  // flag, data and checksum
   uint8_t Flag() const { return contents[0]; }
   Bytes Data() const { return contents.subspan(1, contents.size() - 2); }
   bool IsHeader() const { return Flag() == HeaderFlag && contents.size() == HeaderLength; }
@@ -54,9 +54,8 @@ Blocks SplitBlocks(Bytes tape) {
       return result;
     }
     if (tape.size() - 2 < length) {
-      result.error = "truncated tape: " + BlockName(number) + " needs " +
-                     std::to_string(length) + " bytes, " + std::to_string(tape.size() - 2) +
-                     " are left";
+      result.error = "truncated tape: " + BlockName(number) + " needs " + std::to_string(length) +
+                     " bytes, " + std::to_string(tape.size() - 2) + " are left";
       return result;
     }
     result.blocks.push_back({number, tape.subspan(2, length)});
@@ -119,11 +118,11 @@ ContainerResult ReadTap(Bytes bytes) {
                      std::to_string(length));
     }
     if (type != CodeType) {
-      image.notes.push_back(where + ": " + TypeName(type) + " " + FileName(*header) +
-                            " skipped");
+      image.notes.push_back(where + ": " + TypeName(type) + " " + FileName(*header) + " skipped");
     } else if (length > 0) {
       const uint16_t address = WordAt(announced, 13);
-      if (auto refused = loaded.Take(address, length)) return Refusal("bad tape: " + where + ": " + *refused);
+      if (auto refused = loaded.Take(address, length))
+        return Refusal("bad tape: " + where + ": " + *refused);
       image.segments.push_back({address, {block.Data().begin(), block.Data().end()}});
     }
     header = nullptr;

@@ -5,6 +5,7 @@
 // packed length and number. The packing writes a run as ED ED count byte, and any ED ED of the
 // data that way too, so a lone ED is a plain byte.
 #include <array>
+#include <algorithm>
 #include <map>
 
 #include "formats/readers.h"
@@ -71,8 +72,8 @@ ContainerResult ReadVersion1(Bytes bytes) {
     }
     image.segments.push_back({RamStart, std::move(ram.bytes)});
     after = stored.subspan(ram.used);
-    const bool marked = std::equal(after.begin(), after.end(), Version1EndMarker.begin(),
-                                   Version1EndMarker.end());
+    const bool marked =
+        std::equal(after.begin(), after.end(), Version1EndMarker.begin(), Version1EndMarker.end());
     if (marked) after = {};
   } else {
     if (stored.size() < RamSize) {
@@ -128,10 +129,14 @@ std::string_view MachineOf(uint8_t mode, bool version3) {
 // save too.
 std::optional<uint16_t> PageAddress(uint8_t page) {
   switch (page) {
-    case 8: return 0x4000;
-    case 4: return 0x8000;
-    case 5: return 0xC000;
-    default: return std::nullopt;
+    case 8:
+      return 0x4000;
+    case 4:
+      return 0x8000;
+    case 5:
+      return 0xC000;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -158,8 +163,8 @@ ContainerResult ReadPages(Bytes pages, ContainerImage image) {
       return Refusal("bad .z80 snapshot: page " + std::to_string(page) +
                      " is no memory of a 48K Spectrum");
     }
-    if (loaded.count(page)) return Refusal("bad .z80 snapshot: page " + std::to_string(page) +
-                                           " comes twice");
+    if (loaded.count(page))
+      return Refusal("bad .z80 snapshot: page " + std::to_string(page) + " comes twice");
     Unpacked unpacked = length == UnpackedPage ? Unpacked{{data.begin(), data.end()}, stored, {}}
                                                : Unpack(data, PageSize);
     if (unpacked.error || unpacked.bytes.size() != PageSize || unpacked.used != data.size()) {
@@ -183,7 +188,8 @@ ContainerResult ReadVersion2Or3(Bytes bytes) {
   const uint16_t extraLength = WordAt(bytes, 30);
   if (extraLength != 23 && extraLength != 54 && extraLength != 55) {
     return Refusal("unknown .z80 version: its additional header has " +
-                   std::to_string(extraLength) + " bytes, where version 2 has 23 and 3 has 54 or 55");
+                   std::to_string(extraLength) +
+                   " bytes, where version 2 has 23 and 3 has 54 or 55");
   }
   const std::size_t headerSize = 32 + std::size_t{extraLength};
   if (bytes.size() < headerSize) {
@@ -197,9 +203,8 @@ ContainerResult ReadVersion2Or3(Bytes bytes) {
     const std::string name = machine == Spectrum48K ? std::string("ZX Spectrum 16K")
                              : machine.empty()      ? "machine of unknown kind"
                                                     : std::string(machine);
-    return Refusal("a .z80 snapshot of a " + name + " (hardware mode " +
-                   std::to_string(mode) + (modified ? ", modified" : "") +
-                   "): only 48K ones are read");
+    return Refusal("a .z80 snapshot of a " + name + " (hardware mode " + std::to_string(mode) +
+                   (modified ? ", modified" : "") + "): only 48K ones are read");
   }
   ContainerImage image;
   image.entries.push_back(WordAt(bytes, 32));

@@ -18,12 +18,11 @@
 
 namespace {
 
-constexpr std::array<Container, 8> Formats = {Container::Raw, Container::MsxRom,
-                                              Container::Bload, Container::Com,
-                                              Container::Sna, Container::Z80,
+constexpr std::array<Container, 8> Formats = {Container::Raw, Container::MsxRom, Container::Bload,
+                                              Container::Com, Container::Sna,    Container::Z80,
                                               Container::Tap, Container::Hex};
-constexpr std::array<const char*, 6> Names = {"file", "GAME.COM", "shot.z80", "a.tap", "b.hex",
-                                              "cart.rom"};
+constexpr std::array<const char*, 6> Names = {"file",  "GAME.COM", "shot.z80",
+                                              "a.tap", "b.hex",    "cart.rom"};
 
 [[noreturn]] void Fails(const char* what, const std::string& detail = "") {
   std::fprintf(stderr, "%s %s\n", what, detail.c_str());

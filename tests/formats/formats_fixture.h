@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,8 +31,8 @@ inline Bytes Pasmo(const std::string& source, const std::string& option) {
   const std::filesystem::path folder = pattern;
   std::ofstream(folder / "program.asm") << source;
   // In the folder, so that tapes name their blocks "code".
-  const std::string command = "cd '" + folder.string() + "' && " + QUORVANE_PASMO + " " +
-                              option + " program.asm code >pasmo.log 2>&1";
+  const std::string command = "cd '" + folder.string() + "' && " + QUORVANE_PASMO + " " + option +
+                              " program.asm code >pasmo.log 2>&1";
   const bool assembled = std::system(command.c_str()) == 0;
   std::ifstream output(folder / "code", std::ios::binary);
   Bytes bytes{std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()};

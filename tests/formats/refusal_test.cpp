@@ -33,11 +33,14 @@ Bytes WithoutLast(Bytes bytes, std::size_t count) {
 TEST(Refusals, MsxCartridge) {
   const Bytes rom = Pasmo(" org 4000h\n db \"AB\"\n dw 4010h,0,0,0\n ds 8000h-$\n", "--bin");
   ExpectRefusals({
-      {"no AB", Container::MsxRom, WithByte(rom, 1, 'C'), "not an MSX cartridge: no AB at the start"},
+      {"no AB", Container::MsxRom, WithByte(rom, 1, 'C'),
+       "not an MSX cartridge: no AB at the start"},
       {"a size no cartridge has", Container::MsxRom, Bytes(20000),
-       "not an MSX cartridge: 20000 bytes, where a cartridge without a mapper has 8, 16, 32 or 48 KiB"},
+       "not an MSX cartridge: 20000 bytes, where a cartridge without a mapper has 8, 16, 32 or 48 "
+       "KiB"},
       {"a mapper's 128 KiB", Container::MsxRom, Joined({rom, Bytes(0x1C000)}),
-       "not an MSX cartridge: 131072 bytes, where a cartridge without a mapper has 8, 16, 32 or 48 KiB"},
+       "not an MSX cartridge: 131072 bytes, where a cartridge without a mapper has 8, 16, 32 or 48 "
+       "KiB"},
       {"32 KiB without a header", Container::MsxRom, Bytes(0x8000),
        "not an MSX cartridge: no AB at $4000 or $8000"},
       {"48 KiB with AB at the start only", Container::MsxRom, Joined({rom, Bytes(0x8000)}),
@@ -48,13 +51,18 @@ TEST(Refusals, MsxCartridge) {
 TEST(Refusals, BloadAndCpmProgram) {
   const Bytes bload = Pasmo(" org 0C000h\n ld a,1\n ret\n", "--msx");
   ExpectRefusals({
-      {"no $FE", Container::Bload, WithByte(bload, 0, 0xFF), "not an MSX BLOAD file: no $FE at the start"},
+      {"no $FE", Container::Bload, WithByte(bload, 0, 0xFF),
+       "not an MSX BLOAD file: no $FE at the start"},
       {"empty", Container::Bload, {}, "not an MSX BLOAD file: no $FE at the start"},
-      {"half a header", Container::Bload, {0xFE, 0x00, 0xC0},
+      {"half a header",
+       Container::Bload,
+       {0xFE, 0x00, 0xC0},
        "truncated BLOAD file: the header needs 7 bytes, the file has 3"},
       {"a byte short", Container::Bload, WithoutLast(bload, 1),
        "truncated BLOAD file: $C000-$C002 needs 3 bytes, the file has 2"},
-      {"end before start", Container::Bload, {0xFE, 0x00, 0xC0, 0xFF, 0xBF, 0x00, 0xC0},
+      {"end before start",
+       Container::Bload,
+       {0xFE, 0x00, 0xC0, 0xFF, 0xBF, 0x00, 0xC0},
        "not an MSX BLOAD file: its end $BFFF lies before its start $C000"},
       {"empty program", Container::Com, {}, "not a CP/M program: the file is empty"},
       {"a program into the top page", Container::Com, Bytes(0xFE01),
@@ -72,8 +80,8 @@ TEST(Refusals, Snapshots) {
   Bytes modified = version2;
   modified[37] = 0x80;
   const Bytes version1 = Z80Version1(ram, 0x8000, true);
-  const Bytes version1Cut = Joined({Bytes(version1.begin(), version1.begin() + 30),
-                                    Packed(ram.data(), 100)});
+  const Bytes version1Cut =
+      Joined({Bytes(version1.begin(), version1.begin() + 30), Packed(ram.data(), 100)});
   ExpectRefusals({
       {"sna a byte short", Container::Sna, WithoutLast(sna, 1),
        "truncated .sna snapshot: 49178 bytes of 49179"},
@@ -99,7 +107,8 @@ TEST(Refusals, Snapshots) {
       {"z80 last page cut off", Container::Z80, WithoutLast(version2, 10),
        "truncated .z80 snapshot: page 5 needs " + std::to_string(page5Stored) + " bytes, " +
            std::to_string(page5Stored - 10) + " are left"},
-      {"z80 without page 5", Container::Z80, Z80Version2Or3(ram, 0x8000, 23, 0, {{8, true}, {4, true}}),
+      {"z80 without page 5", Container::Z80,
+       Z80Version2Or3(ram, 0x8000, 23, 0, {{8, true}, {4, true}}),
        "truncated .z80 snapshot: page 5 ($C000) is missing"},
       {"z80 with a 128K page", Container::Z80, Z80Version2Or3(ram, 0x8000, 23, 0, {{6, true}}),
        "bad .z80 snapshot: page 6 is no memory of a 48K Spectrum"},
@@ -129,11 +138,14 @@ TEST(Refusals, Tape) {
   const std::string name = "\"code\"";  // pasmo names the blocks after the file written
   ExpectRefusals({
       {"empty", Container::Tap, {}, "not a tape: the file is empty"},
-      {"half a length", Container::Tap, Joined({tape, {0x05}}), "truncated tape: block 3 has half a length"},
-      {"a byte short", Container::Tap, WithoutLast(tape, 1), "truncated tape: block 2 needs 5 bytes, 4 are left"},
+      {"half a length", Container::Tap, Joined({tape, {0x05}}),
+       "truncated tape: block 3 has half a length"},
+      {"a byte short", Container::Tap, WithoutLast(tape, 1),
+       "truncated tape: block 2 needs 5 bytes, 4 are left"},
       {"a block without a checksum", Container::Tap, Joined({tape, {0x01, 0x00, 0xFF}}),
        "bad tape: block 3 has 1 bytes, too few for a flag and a checksum"},
-      {"bad checksum", Container::Tap, WithByte(tape, tape.size() - 2, 0xC8), "bad tape: block 2: bad checksum"},
+      {"bad checksum", Container::Tap, WithByte(tape, tape.size() - 2, 0xC8),
+       "bad tape: block 2: bad checksum"},
       {"a CODE header alone", Container::Tap, Bytes(tape.begin(), tape.begin() + 21),
        "truncated tape: the CODE header " + name + " in block 1 has no data block after it"},
       {"a CODE header before another header", Container::Tap,
@@ -141,10 +153,11 @@ TEST(Refusals, Tape) {
        "bad tape: the CODE header " + name + " in block 1 has no data block after it"},
       {"data longer than announced", Container::Tap, WithHeaderWord(tape, 14, 2),
        "bad tape: block 2 holds 3 bytes, where its header " + name + " announces 2"},
-      {"the same code twice", Container::Tap, Joined({tape, tape}), "bad tape: block 4: $8000 is loaded twice"},
-      {"code past the top", Container::Tap, WithHeaderWord(tape, 16, 0xFFFF), "bad tape: block 2: the bytes from $FFFF pass $FFFF"},
-      {"only BASIC", Container::Tap, basic,
-       "the tape holds no CODE block to load"},
+      {"the same code twice", Container::Tap, Joined({tape, tape}),
+       "bad tape: block 4: $8000 is loaded twice"},
+      {"code past the top", Container::Tap, WithHeaderWord(tape, 16, 0xFFFF),
+       "bad tape: block 2: the bytes from $FFFF pass $FFFF"},
+      {"only BASIC", Container::Tap, basic, "the tape holds no CODE block to load"},
   });
 }
 
@@ -154,9 +167,10 @@ TEST(Refusals, IntelHex) {
   ExpectRefusals({
       {"empty", Container::Hex, {}, "not an Intel HEX file: it holds no records"},
       {"not HEX", Container::Hex, Text("hello\n"), "line 1: not a HEX record: no ':' at the start"},
-      {"bad checksum, after a blank line", Container::Hex, Text(data + "\n:03100300010203E5\n" + end),
-       "line 3: bad checksum"},
-      {"no hex digit", Container::Hex, Text(":0G\n"), "line 1: bad record: a character that is no hex digit"},
+      {"bad checksum, after a blank line", Container::Hex,
+       Text(data + "\n:03100300010203E5\n" + end), "line 3: bad checksum"},
+      {"no hex digit", Container::Hex, Text(":0G\n"),
+       "line 1: bad record: a character that is no hex digit"},
       {"odd digits", Container::Hex, Text(":000\n"), "line 1: bad record: an odd number of digits"},
       {"too short", Container::Hex, Text(":0000\n"), "line 1: bad record: too short"},
       {"a count that lies", Container::Hex, Text(":031000000102E9\n"),
@@ -172,7 +186,8 @@ TEST(Refusals, IntelHex) {
        "line 2: the extended address $1000 moves the records past 64 KiB"},
       {"start past 64 KiB", Container::Hex, Text(HexRecord(3, 0, {0x10, 0, 0, 0}) + end),
        "line 1: the start address lies past 64 KiB"},
-      {"unknown type", Container::Hex, Text(HexRecord(6, 0, {}) + end), "line 1: unknown record type 6"},
+      {"unknown type", Container::Hex, Text(HexRecord(6, 0, {}) + end),
+       "line 1: unknown record type 6"},
   });
 }
 
