@@ -1,0 +1,176 @@
+// Intel HEX: lines ":" count address type data checksum, in hexadecimal digits, where the
+// checksum makes the sum of all the record's bytes 0. Data records (00) load at their address,
+// 01 ends the file, 03 and 05 give the start address, and 02 and 04 move the records by 16 or
+// 64 KiB steps, which only 0 may do in a Z80's 64 KiB.
+#include <algorithm>
+#include <string_view>
+
+#include "formats/readers.h"
+
+namespace formats_detail {
+
+namespace {
+
+enum RecordType : uint8_t {
+  Data = 0,
+  EndOfFile = 1,
+  ExtendedSegment = 2,
+  StartSegment = 3,
+  ExtendedLinear = 4,
+  StartLinear = 5,
+};
+
+struct Record {
+  uint16_t address = 0;
+  uint8_t type = 0;
+  std::vector<uint8_t> data;
+};
+
+int DigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  return -1;
+}
+
+// A record, or why the line is none.
+std::variant<Record, std::string> ParseRecord(std::string_view line) {
+  if (line.empty() || line[0] != ':') return std::string("not a HEX record: no ':' at the start");
+  const std::string_view digits = line.substr(1);
+  if (digits.size() % 2 != 0) return std::string("bad record: an odd number of digits");
+  std::vector<uint8_t> bytes;
+  for (std::size_t at = 0; at < digits.size(); at += 2) {
+    const int high = DigitValue(digits[at]);
+    const int low = DigitValue(digits[at + 1]);
+    if (high < 0 || low < 0) return std::string("bad record: a character that is no hex digit");
+    bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  if (bytes.size() < 5) return std::string("bad record: too short");
+  if (bytes.size() != 5u + bytes[0]) {
+    return "bad record: it announces " + std::to_string(bytes[0]) + " bytes of data and has " +
+           std::to_string(bytes.size() - 5);
+  }
+  uint8_t sum = 0;
+  for (const uint8_t byte : bytes) sum = static_cast<uint8_t>(sum + byte);
+  if (sum != 0) return std::string("bad checksum");
+  return Record{static_cast<uint16_t>(bytes[1] << 8 | bytes[2]),
+                bytes[3],
+                {bytes.begin() + 4, bytes.end() - 1}};
+}
+
+uint32_t BigEndian(const std::vector<uint8_t>& data) {
+  uint32_t value = 0;
+  for (const uint8_t byte : data) value = value << 8 | byte;
+  return value;
+}
+
+// Walks the file's lines, blanks at the end of each left off and empty lines skipped; stops when
+// visit returns false.
+template <typename Visit>
+void ForEachLine(Bytes bytes, Visit visit) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    line = line.substr(0, line.find_last_not_of(" \t\r") + 1);
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (!visit(number, line)) return;
+  }
+}
+
+// What one record does to the image, or why it may not.
+std::optional<std::string> Apply(const Record& record, ContainerImage& image,
+                                 LoadedAddresses& loaded) {
+  const std::size_t size = record.data.size();
+  switch (record.type) {
+    case Data: {
+      if (auto refused = loaded.Take(record.address, size)) return refused;
+      if (size == 0) return std::nullopt;
+      std::vector<Segment>& segments = image.segments;
+      const bool follows = !segments.empty() &&
+                           segments.back().address + segments.back().bytes.size() == record.address;
+      if (follows) {
+        segments.back().bytes.insert(segments.back().bytes.end(), record.data.begin(),
+                                     record.data.end());
+      } else {
+        segments.push_back({record.address, record.data});
+      }
+      return std::nullopt;
+    }
+    case ExtendedSegment:
+    case ExtendedLinear: {
+      if (size != 2) return "bad record: an extended address has 2 bytes";
+      const uint32_t base = BigEndian(record.data);
+      if (base == 0) return std::nullopt;
+      return "the extended address " + HexWord(static_cast<int>(base)) +
+             " moves the records past 64 KiB";
+    }
+    case StartSegment:
+    case StartLinear: {
+      if (size != 4) return "bad record: a start address has 4 bytes";
+      const uint32_t value = BigEndian(record.data);
+      const uint32_t start =
+          record.type == StartLinear ? value : (value >> 16) * 16 + (value & 0xFFFF);
+      if (start > 0xFFFF) return std::string("the start address lies past 64 KiB");
+      image.entries.push_back(static_cast<uint16_t>(start));
+      return std::nullopt;
+    }
+    default:
+      return "unknown record type " + std::to_string(record.type);
+  }
+}
+
+}  // namespace
+
+bool LooksLikeHex(Bytes bytes) {
+  bool looks = false;
+  ForEachLine(bytes, [&looks](int, std::string_view line) {
+    looks = std::holds_alternative<Record>(ParseRecord(line));
+    return false;
+  });
+  return looks;
+}
+
+ContainerResult ReadHex(Bytes bytes) {
+  ContainerImage image;
+  LoadedAddresses loaded;
+  std::optional<std::string> error;
+  int records = 0;
+  int endLine = 0;
+  int linesAfterEnd = 0;
+  ForEachLine(bytes, [&](int number, std::string_view line) {
+    if (endLine != 0) {
+      ++linesAfterEnd;
+      return true;
+    }
+    auto parsed = ParseRecord(line);
+    if (auto* why = std::get_if<std::string>(&parsed)) {
+      error = "line " + std::to_string(number) + ": " + *why;
+      return false;
+    }
+    const Record& record = std::get<Record>(parsed);
+    ++records;
+    if (record.type == EndOfFile) {
+      endLine = number;
+      return true;
+    }
+    if (auto refused = Apply(record, image, loaded)) {
+      error = "line " + std::to_string(number) + ": " + *refused;
+      return false;
+    }
+    return true;
+  });
+  if (error) return Refusal(*error);
+  if (records == 0) return Refusal("not an Intel HEX file: it holds no records");
+  if (endLine == 0) return Refusal("truncated HEX file: no end record (type 01)");
+  if (linesAfterEnd > 0) {
+    image.notes.push_back(std::to_string(linesAfterEnd) + " lines after the end record (line " +
+                          std::to_string(endLine) + ") are ignored");
+  }
+  return image;
+}
+
+}  // namespace formats_detail
