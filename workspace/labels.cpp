@@ -10,6 +10,7 @@
 #include "workspace/line_address.h"
 #include "workspace/settings.h"
 #include "workspace/symbol_file.h"
+#include "workspace/value_text.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -39,7 +40,8 @@ void EnterLabel() {
   const std::string proposed = current == Labels.end() ? "" : current->second.front();
   const std::string answer = InputBox(LabelTitle, "Name of " + HexWord(address) + ":", proposed);
   if (answer.empty()) return;
-  if (!ValidLabelName(answer)) return ShowMessage(LabelTitle, "Wrong name!");
+  const Read<std::string_view> name = ReadBoxLabel(answer);
+  if (!name) return ShowMessage(LabelTitle, name.error());
   const std::optional<uint16_t> named = AddressNamed(Labels, answer);
   if (named && *named != address) {
     return ShowMessage(LabelTitle, answer + " already names " + HexWord(*named) + "!");

@@ -1,6 +1,6 @@
 #include "workspace/line_address.h"
 
-#include "workspace/address_text.h"
+#include "workspace/value_text.h"
 
 namespace {
 constexpr std::size_t AddressColumnWidth = 4;

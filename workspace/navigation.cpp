@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "workspace/address_text.h"
 #include "workspace/line_address.h"
 #include "workspace/settings.h"
+#include "workspace/value_text.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -65,8 +65,8 @@ void SelectNextLineHolding(std::string_view text) {
 void GoToAddress() {
   const std::string answer = InputBox("Go to address", "Go to($-hex/dec):", SelectedAddressText());
   if (answer.empty()) return;
-  const std::optional<AddressValue> address = ParseAddressText(answer);
-  if (!address) return ShowMessage("Address", "Wrong number!");
+  const Read<AddressValue> address = ReadBoxAddress(answer);
+  if (!address) return ShowMessage("Address", address.error());
   const int line = address->above16Bits ? NoLine : LineHolding(address->wrapped);
   if (line == NoLine) return ShowMessage("Address", "Not in the listing!");
   ListingSelectCentred(line);

@@ -7,9 +7,9 @@
 #include "engine/decoder.h"
 #include "engine/hex_text.h"
 #include "platform/platform.h"
-#include "workspace/argument_rule.h"
 #include "workspace/line_address.h"
 #include "workspace/settings.h"
+#include "workspace/value_text.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -76,7 +76,7 @@ void EnterArgumentRule() {
   const std::string answer =
       InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string", ProposedRule());
   if (answer.empty()) return;
-  const std::optional<CallArguments> rule = ParseArgumentRule(answer);
-  if (!rule) return ShowMessage("Call arguments", "Wrong rule!");
+  const Read<CallArguments> rule = ReadBoxRule(answer);
+  if (!rule) return ShowMessage("Call arguments", rule.error());
   ArgumentRules.push_back(*rule);
 }
