@@ -30,7 +30,7 @@ BasedDigits SplitBase(std::string_view text) {
   return {10, text};
 }
 
-// A box reads a lone "$" or "#" as 0, as it does nothing at all.
+// A box reads a lone "$" or "#" as 0, as it reads an empty text.
 std::optional<AddressValue> BoxAddressValue(std::string_view text) {
   const BasedDigits typed = SplitBase(text);
   if (typed.digits.empty()) return AddressValue{0, false};
@@ -108,7 +108,7 @@ std::optional<DigitsValue> SymbolNumber(std::string_view text) {
   return ReadDigits(text, 10);
 }
 
-// The value, or the error message makes; the message is made only for an error, as files of
+// The value, or the error that message makes; the message is made only for an error, as files of
 // many values read them one by one.
 template <typename T, typename Message>
 Read<T> Checked(std::optional<T> value, Message message) {
