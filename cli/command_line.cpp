@@ -8,8 +8,7 @@
 
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
-#include "workspace/address_text.h"
-#include "workspace/argument_rule.h"
+#include "workspace/value_text.h"
 
 namespace {
 
@@ -34,26 +33,6 @@ constexpr std::array<LabelName, 2> LabelNames = {{
     {"data", LabelChoice::CodeAndData},
 }};
 
-// The desktop entry reads a lone "$" or "#" as 0; here an address needs a digit.
-bool HasDigits(std::string_view text) {
-  return !text.empty() && !(text.size() == 1 && (text[0] == '$' || text[0] == '#'));
-}
-
-std::optional<uint16_t> ReadAddress(std::string_view text) {
-  const std::optional<AddressValue> value = ParseAddressText(text);
-  if (!value || value->above16Bits || !HasDigits(text)) return std::nullopt;
-  return static_cast<uint16_t>(value->wrapped);
-}
-
-std::optional<MarkRange> ReadRange(std::string_view text, Mark mark) {
-  const std::size_t dash = text.find('-');
-  const std::optional<uint16_t> first = ReadAddress(text.substr(0, dash));
-  const std::optional<uint16_t> last =
-      dash == std::string_view::npos ? first : ReadAddress(text.substr(dash + 1));
-  if (!first || !last || *first > *last) return std::nullopt;
-  return MarkRange{*first, *last, mark};
-}
-
 std::optional<LineFormat> ReadFormat(std::string_view text) {
   for (const FormatName& entry : FormatNames) {
     if (entry.name == text) return entry.format;
@@ -74,13 +53,13 @@ std::optional<LabelChoice> ReadLabels(std::string_view text) {
 using ApplyValue = bool (*)(std::string_view option, const std::string& value,
                             CommandLine& commandLine, std::string& error);
 
-bool ApplyStart(std::string_view, const std::string& value, CommandLine& commandLine,
+bool ApplyStart(std::string_view option, const std::string& value, CommandLine& commandLine,
                 std::string& error) {
-  const std::optional<uint16_t> start = ReadAddress(value);
-  if (!start) error = "bad address for --start: '" + value + "' (0 to 65535, $hex or #hex)";
+  const Read<uint16_t> start = ReadOptionAddress(value, option);
+  if (!start) error = start.error();
   if (start) commandLine.start = *start;
   commandLine.startGiven = true;
-  return start.has_value();
+  return static_cast<bool>(start);
 }
 
 bool ApplyFormat(std::string_view, const std::string& value, CommandLine& commandLine,
@@ -128,32 +107,29 @@ bool ApplyFile(std::string_view option, const std::string& value, CommandLine& c
   return !value.empty();
 }
 
-bool ApplyEntry(std::string_view, const std::string& value, CommandLine& commandLine,
+bool ApplyEntry(std::string_view option, const std::string& value, CommandLine& commandLine,
                 std::string& error) {
-  const std::optional<uint16_t> entry = ReadAddress(value);
-  if (!entry) error = "bad address for --entry: '" + value + "' (0 to 65535, $hex or #hex)";
+  const Read<uint16_t> entry = ReadOptionAddress(value, option);
+  if (!entry) error = entry.error();
   if (entry) commandLine.entries.push_back(*entry);
-  return entry.has_value();
+  return static_cast<bool>(entry);
 }
 
-bool ApplyRule(std::string_view, const std::string& value, CommandLine& commandLine,
+bool ApplyRule(std::string_view option, const std::string& value, CommandLine& commandLine,
                std::string& error) {
-  const std::optional<CallArguments> rule = ParseArgumentRule(value);
-  if (!rule) {
-    error = "bad rule for --rst: '" + value +
-            "' (N:byte, N:word, N:bytes:COUNT or N:string, COUNT 1 to 256)";
-  }
+  const Read<CallArguments> rule = ReadOptionRule(value, option);
+  if (!rule) error = rule.error();
   if (rule) commandLine.arguments.push_back(*rule);
-  return rule.has_value();
+  return static_cast<bool>(rule);
 }
 
 template <Mark RangeMark>
 bool ApplyRange(std::string_view option, const std::string& value, CommandLine& commandLine,
                 std::string& error) {
-  const std::optional<MarkRange> range = ReadRange(value, RangeMark);
-  if (!range) error = "bad range for " + std::string(option) + ": '" + value + "'";
-  if (range) commandLine.marks.push_back(*range);
-  return range.has_value();
+  const Read<AddressRange> range = ReadOptionRange(value, option);
+  if (!range) error = range.error();
+  if (range) commandLine.marks.push_back({range->first, range->last, RangeMark});
+  return static_cast<bool>(range);
 }
 
 template <bool CommandLine::*Switch>

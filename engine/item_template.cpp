@@ -24,12 +24,6 @@ int OperandBytes(SlotOperand operand) {
 
 }  // namespace
 
-std::string JoinText(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (std::string_view part : parts) text += part;
-  return text;
-}
-
 ItemTemplate MakeItemTemplate(std::string_view textWithSlots) {
   ItemTemplate item;
   for (char character : textWithSlots) {

@@ -5,8 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <string>
 #include <string_view>
 
 enum class SlotOperand : uint8_t {
@@ -42,8 +40,6 @@ struct ItemTemplate {
   std::array<char, MaxSlotColumn + MaxTemplateText> text{};
 };
 
-// Joins the parts of a text, with nothing between them.
-std::string JoinText(std::initializer_list<std::string_view> parts);
 // A text with at most a displacement slot and a slot behind it, MaxTemplateText characters at
 // most without them; the opcode pages' texts all fit, which the page sweeps of the tests show.
 ItemTemplate MakeItemTemplate(std::string_view textWithSlots);

@@ -1,6 +1,4 @@
 // The unprefixed opcode page, with the forms a DD or FD prefix gives it through the name tables.
-#include <string>
-
 #include "engine/hex_text.h"
 #include "engine/name_tables.h"
 #include "engine/opcode_pages.h"
@@ -11,107 +9,125 @@ namespace {
 bool AluNamesAccumulator(int y) { return y == 0 || y == 1 || y == 3; }
 
 // DJNZ and JR count from the address behind the instruction, prefix bytes included.
-std::string DescribeRelativeJump(int y) {
+OpcodeDescription DescribeRelativeJump(int y) {
   switch (y) {
-    case 0: return "NOP";
-    case 1: return "EX AF,AF'";
-    case 2: return JoinText({"DJNZ ", RelativeTargetSlot});
-    case 3: return JoinText({"JR ", RelativeTargetSlot});
-    default: return JoinText({"JR ", ConditionName(y - 4), ",", RelativeTargetSlot});
+    case 0: return Describe(Mnemonic::NOP);
+    case 1:
+      return Describe(Mnemonic::EX, {" ", NamedRegister(Register::AF), ",",
+                                     NamedRegister(Register::AFAlternate)});
+    case 2: return Describe(Mnemonic::DJNZ, {" ", RelativeTargetOperand});
+    case 3: return Describe(Mnemonic::JR, {" ", RelativeTargetOperand});
+    default: return Describe(Mnemonic::JR, {" ", ConditionName(y - 4), ",", RelativeTargetOperand});
   }
 }
 
 // Three of the loads through a direct address are written with two blanks after "LD"
 // ("LD  ($1234),HL"); "LD HL,($1234)" has one. Listings and saved files rely on these texts.
-std::string DescribeIndirectLoad(int y, IndexPrefix mode) {
+OpcodeDescription DescribeIndirectLoad(int y, IndexPrefix mode) {
   switch (y) {
-    case 0: return "LD (BC),A";
-    case 1: return "LD A,(BC)";
-    case 2: return "LD (DE),A";
-    case 3: return "LD A,(DE)";
-    case 4: return JoinText({"LD  (", WordSlot, "),", HLPairName(mode)});
-    case 5: return JoinText({"LD ", HLPairName(mode), ",(", WordSlot, ")"});
-    case 6: return JoinText({"LD  (", WordSlot, "),A"});
-    default: return JoinText({"LD  A,(", WordSlot, ")"});
+    case 0: return Describe(Mnemonic::LD, {" ", MemoryAt(Register::BC), ",", Accumulator});
+    case 1: return Describe(Mnemonic::LD, {" ", Accumulator, ",", MemoryAt(Register::BC)});
+    case 2: return Describe(Mnemonic::LD, {" ", MemoryAt(Register::DE), ",", Accumulator});
+    case 3: return Describe(Mnemonic::LD, {" ", Accumulator, ",", MemoryAt(Register::DE)});
+    case 4: return Describe(Mnemonic::LD, {"  ", AddressOperand, ",", HLPairName(mode)});
+    case 5: return Describe(Mnemonic::LD, {" ", HLPairName(mode), ",", AddressOperand});
+    case 6: return Describe(Mnemonic::LD, {"  ", AddressOperand, ",", Accumulator});
+    default: return Describe(Mnemonic::LD, {"  ", Accumulator, ",", AddressOperand});
   }
 }
 
 // The (IX+d) operand's displacement comes right after the opcode, before any immediate byte,
 // as the slots of "LD (IX+d),n" stand in the text.
-std::string DescribeGroup0(const OpcodeFields& f, IndexPrefix mode) {
+OpcodeDescription DescribeGroup0(const OpcodeFields& f, IndexPrefix mode) {
   switch (f.z) {
     case 0: return DescribeRelativeJump(f.y);
     case 1:
       if (f.q == 1) {
-        return JoinText({"ADD ", HLPairName(mode), ",", RegisterPairName(f.p, mode)});
+        return Describe(Mnemonic::ADD, {" ", HLPairName(mode), ",", RegisterPairName(f.p, mode)});
       }
-      return JoinText({"LD ", RegisterPairName(f.p, mode), ",", WordSlot});
+      return Describe(Mnemonic::LD, {" ", RegisterPairName(f.p, mode), ",", WordOperand});
     case 2: return DescribeIndirectLoad(f.y, mode);
-    case 3: return JoinText({f.q == 1 ? "DEC " : "INC ", RegisterPairName(f.p, mode)});
-    case 4: return JoinText({"INC ", RegisterName(f.y, mode)});
-    case 5: return JoinText({"DEC ", RegisterName(f.y, mode)});
-    case 6: return JoinText({"LD ", RegisterName(f.y, mode), ",", ByteSlot});
-    default: return std::string(AccumulatorOpName(f.y));
+    case 3:
+      return Describe(f.q == 1 ? Mnemonic::DEC : Mnemonic::INC, {" ", RegisterPairName(f.p, mode)});
+    case 4: return Describe(Mnemonic::INC, {" ", RegisterName(f.y, mode)});
+    case 5: return Describe(Mnemonic::DEC, {" ", RegisterName(f.y, mode)});
+    case 6: return Describe(Mnemonic::LD, {" ", RegisterName(f.y, mode), ",", ByteOperand});
+    default: return Describe(AccumulatorOpMnemonic(f.y));
   }
 }
 
 // Beside an indexed memory operand the other register stays plain: DD 66 d is LD H,(IX+d).
-std::string DescribeGroup1(const OpcodeFields& f, IndexPrefix mode) {
-  if (f.y == 6 && f.z == 6) return "HALT";
+OpcodeDescription DescribeGroup1(const OpcodeFields& f, IndexPrefix mode) {
+  if (f.y == 6 && f.z == 6) return Describe(Mnemonic::HALT);
   if (mode != IndexNone && f.z == 6) {
-    return JoinText({"LD ", PlainRegisterName(f.y), ",", RegisterName(6, mode)});
+    return Describe(Mnemonic::LD, {" ", PlainRegisterName(f.y), ",", RegisterName(6, mode)});
   }
   if (mode != IndexNone && f.y == 6) {
-    return JoinText({"LD ", RegisterName(6, mode), ",", PlainRegisterName(f.z)});
+    return Describe(Mnemonic::LD, {" ", RegisterName(6, mode), ",", PlainRegisterName(f.z)});
   }
-  return JoinText({"LD ", RegisterName(f.y, mode), ",", RegisterName(f.z, mode)});
+  return Describe(Mnemonic::LD, {" ", RegisterName(f.y, mode), ",", RegisterName(f.z, mode)});
 }
 
-std::string DescribeGroup2(const OpcodeFields& f, IndexPrefix mode) {
-  return JoinText(
-      {AluName(f.y), AluNamesAccumulator(f.y) ? "A," : " ", RegisterName(f.z, mode)});
+// The register forms of SUB, AND, XOR, OR and CP stand two blanks behind their mnemonic.
+OpcodeDescription DescribeGroup2(const OpcodeFields& f, IndexPrefix mode) {
+  if (AluNamesAccumulator(f.y)) {
+    return Describe(AluMnemonic(f.y), {" ", Accumulator, ",", RegisterName(f.z, mode)});
+  }
+  return Describe(AluMnemonic(f.y), {"  ", RegisterName(f.z, mode)});
+}
+
+OpcodeDescription DescribeAluImmediate(int y) {
+  if (AluNamesAccumulator(y)) return Describe(AluMnemonic(y), {" ", Accumulator, ",", ByteOperand});
+  return Describe(AluMnemonic(y), {" ", ByteOperand});
 }
 
 // CB (y = 1) opens a page of its own and has no entry here.
-std::string DescribeGroup3Misc(int y, IndexPrefix mode) {
+OpcodeDescription DescribeGroup3Misc(int y, IndexPrefix mode) {
   switch (y) {
-    case 0: return JoinText({"JP ", WordSlot});
-    case 1: return "";
-    case 2: return JoinText({"OUT (", ByteSlot, "),A"});
-    case 3: return JoinText({"IN A,(", ByteSlot, ")"});
-    case 4: return JoinText({"EX (SP),", HLPairName(mode)});
-    case 5: return "EX DE,HL";
-    case 6: return "DI";
-    default: return "EI";
+    case 0: return Describe(Mnemonic::JP, {" ", WordOperand});
+    case 1: return Describe(Mnemonic::None);
+    case 2: return Describe(Mnemonic::OUT, {" ", PortOperand, ",", Accumulator});
+    case 3: return Describe(Mnemonic::IN, {" ", Accumulator, ",", PortOperand});
+    case 4: return Describe(Mnemonic::EX, {" ", MemoryAt(Register::SP), ",", HLPairName(mode)});
+    case 5:
+      return Describe(Mnemonic::EX,
+                      {" ", NamedRegister(Register::DE), ",", NamedRegister(Register::HL)});
+    case 6: return Describe(Mnemonic::DI);
+    default: return Describe(Mnemonic::EI);
   }
 }
 
-std::string DescribeGroup3(const OpcodeFields& f, IndexPrefix mode) {
+// POP, and for q = 1 RET, EXX, JP (HL) and LD SP,HL.
+OpcodeDescription DescribeGroup3Pop(const OpcodeFields& f, IndexPrefix mode) {
+  if (f.q == 0) return Describe(Mnemonic::POP, {" ", StackPairName(f.p, mode)});
+  switch (f.p) {
+    case 0: return Describe(Mnemonic::RET);
+    case 1: return Describe(Mnemonic::EXX);
+    case 2: return Describe(Mnemonic::JP, {" ", MemoryAt(HLPair(mode))});
+    default:
+      return Describe(Mnemonic::LD, {" ", NamedRegister(Register::SP), ",", HLPairName(mode)});
+  }
+}
+
+OpcodeDescription DescribeGroup3(const OpcodeFields& f, IndexPrefix mode) {
   switch (f.z) {
-    case 0: return JoinText({"RET ", ConditionName(f.y)});
-    case 1:
-      if (f.q == 0) return JoinText({"POP ", StackPairName(f.p, mode)});
-      switch (f.p) {
-        case 0: return "RET";
-        case 1: return "EXX";
-        case 2: return JoinText({"JP (", HLPairName(mode), ")"});
-        default: return JoinText({"LD SP,", HLPairName(mode)});
-      }
-    case 2: return JoinText({"JP ", ConditionName(f.y), ",", WordSlot});
+    case 0: return Describe(Mnemonic::RET, {" ", ConditionName(f.y)});
+    case 1: return DescribeGroup3Pop(f, mode);
+    case 2: return Describe(Mnemonic::JP, {" ", ConditionName(f.y), ",", WordOperand});
     case 3: return DescribeGroup3Misc(f.y, mode);
-    case 4: return JoinText({"CALL ", ConditionName(f.y), ",", WordSlot});
+    case 4: return Describe(Mnemonic::CALL, {" ", ConditionName(f.y), ",", WordOperand});
     case 5:
-      if (f.q == 0) return JoinText({"PUSH ", StackPairName(f.p, mode)});
+      if (f.q == 0) return Describe(Mnemonic::PUSH, {" ", StackPairName(f.p, mode)});
       // p = 1 and p = 3 are the DD and FD prefixes; p = 2 is ED, a page of its own.
-      return f.p == 0 ? JoinText({"CALL ", WordSlot}) : "";
-    case 6: return JoinText({AluName(f.y), AluNamesAccumulator(f.y) ? "A," : "", ByteSlot});
-    default: return JoinText({"RST ", HexByte(f.y * 8)});
+      return f.p == 0 ? Describe(Mnemonic::CALL, {" ", WordOperand}) : Describe(Mnemonic::None);
+    case 6: return DescribeAluImmediate(f.y);
+    default: return Describe(Mnemonic::RST, {" ", NumberOperand(HexByte(f.y * 8), f.y * 8)});
   }
 }
 
 }  // namespace
 
-std::string DescribeMainPage(uint8_t opcode, IndexPrefix mode) {
+OpcodeDescription DescribeMainPage(uint8_t opcode, IndexPrefix mode) {
   const OpcodeFields fields = SplitOpcode(opcode);
   switch (fields.x) {
     case 0: return DescribeGroup0(fields, mode);

@@ -3,24 +3,92 @@
 #include <array>
 
 #include "engine/hex_text.h"
-#include "engine/item_template.h"
 
 namespace {
 
-using NameTable = std::array<std::string_view, 8>;
+constexpr OperandInfo Info(OperandKind kind, Register name) {
+  return {kind, static_cast<uint8_t>(name)};
+}
 
-constexpr NameTable PlainRegisters = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-constexpr NameTable IXRegisters = {"B", "C", "D", "E", "IXH", "IXL", "(IX\x01)", "A"};
-constexpr NameTable IYRegisters = {"B", "C", "D", "E", "IYH", "IYL", "(IY\x01)", "A"};
-static_assert(IXRegisters[6][3] == DisplacementSlot[0] && IYRegisters[6][3] == DisplacementSlot[0]);
-constexpr NameTable Conditions = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-constexpr NameTable AluMnemonics = {"ADD ", "ADC ", "SUB ", "SBC ", "AND ", "XOR ", "OR ", "CP "};
-constexpr NameTable AccumulatorOps = {"RLCA", "RRCA", "RLA", "RRA", "DAA", "CPL", "SCF", "CCF"};
-constexpr NameTable Rotations = {"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", "SRL"};
+constexpr TextPart Named(Register name, std::string_view text) {
+  return {text, Info(OperandKind::Register, name)};
+}
+
+using RegisterTable = std::array<TextPart, 8>;
+
+constexpr RegisterTable PlainRegisters = {
+    Named(Register::B, "B"), Named(Register::C, "C"), Named(Register::D, "D"),
+    Named(Register::E, "E"), Named(Register::H, "H"), Named(Register::L, "L"),
+    TextPart("(HL)", Info(OperandKind::Indirect, Register::HL)), Named(Register::A, "A"),
+};
+constexpr RegisterTable IXRegisters = {
+    Named(Register::B, "B"), Named(Register::C, "C"), Named(Register::D, "D"),
+    Named(Register::E, "E"), Named(Register::IXH, "IXH"), Named(Register::IXL, "IXL"),
+    TextPart("(IX\x01)", Info(OperandKind::Indexed, Register::IX)), Named(Register::A, "A"),
+};
+constexpr RegisterTable IYRegisters = {
+    Named(Register::B, "B"), Named(Register::C, "C"), Named(Register::D, "D"),
+    Named(Register::E, "E"), Named(Register::IYH, "IYH"), Named(Register::IYL, "IYL"),
+    TextPart("(IY\x01)", Info(OperandKind::Indexed, Register::IY)), Named(Register::A, "A"),
+};
+static_assert(IXRegisters[6].text[3] == DisplacementSlot[0] &&
+              IYRegisters[6].text[3] == DisplacementSlot[0]);
+
+constexpr std::array<Mnemonic, 8> AluMnemonics = {
+    Mnemonic::ADD, Mnemonic::ADC, Mnemonic::SUB, Mnemonic::SBC,
+    Mnemonic::AND, Mnemonic::XOR, Mnemonic::OR,  Mnemonic::CP,
+};
+constexpr std::array<Mnemonic, 8> AccumulatorOps = {
+    Mnemonic::RLCA, Mnemonic::RRCA, Mnemonic::RLA, Mnemonic::RRA,
+    Mnemonic::DAA,  Mnemonic::CPL,  Mnemonic::SCF, Mnemonic::CCF,
+};
+constexpr std::array<Mnemonic, 8> Rotations = {
+    Mnemonic::RLC, Mnemonic::RRC, Mnemonic::RL,  Mnemonic::RR,
+    Mnemonic::SLA, Mnemonic::SRA, Mnemonic::SLL, Mnemonic::SRL,
+};
+
+std::string_view MemoryText(Register pair) {
+  switch (pair) {
+    case Register::BC: return "(BC)";
+    case Register::DE: return "(DE)";
+    case Register::SP: return "(SP)";
+    case Register::IX: return "(IX)";
+    case Register::IY: return "(IY)";
+    default: return "(HL)";
+  }
+}
 
 }  // namespace
 
-std::string_view RegisterName(int index, IndexPrefix mode) {
+OpcodeDescription Describe(Mnemonic mnemonic, std::initializer_list<TextPart> parts) {
+  std::string text(MnemonicText(mnemonic));
+  std::array<OperandInfo, 3> operands{};
+  std::size_t count = 0;
+  for (const TextPart& part : parts) {
+    text += part.text;
+    if (part.operand.kind != OperandKind::None) operands.at(count++) = part.operand;
+  }
+  return {text, MakeOperation(mnemonic, operands)};
+}
+
+TextPart NamedRegister(Register name) { return Named(name, RegisterText(name)); }
+TextPart MemoryAt(Register pair) { return {MemoryText(pair), Info(OperandKind::Indirect, pair)}; }
+
+TextPart NumberOperand(std::string_view text, uint8_t value) {
+  return {text, {OperandKind::Number, value}};
+}
+
+TextPart DigitOperand(int value) {
+  constexpr std::string_view Digits = "01234567";
+  return NumberOperand(Digits.substr(value, 1), static_cast<uint8_t>(value));
+}
+
+TextPart RegisterCopy(int index) {
+  const TextPart named = PlainRegisters[index];
+  return {named.text, {OperandKind::RegisterCopy, named.operand.value}};
+}
+
+TextPart RegisterName(int index, IndexPrefix mode) {
   switch (mode) {
     case IndexIX: return IXRegisters[index];
     case IndexIY: return IYRegisters[index];
@@ -28,30 +96,38 @@ std::string_view RegisterName(int index, IndexPrefix mode) {
   }
 }
 
-std::string_view PlainRegisterName(int index) { return PlainRegisters[index]; }
+TextPart PlainRegisterName(int index) { return PlainRegisters[index]; }
 
-std::string_view HLPairName(IndexPrefix mode) {
+Register HLPair(IndexPrefix mode) {
   switch (mode) {
-    case IndexIX: return "IX";
-    case IndexIY: return "IY";
-    default: return "HL";
+    case IndexIX: return Register::IX;
+    case IndexIY: return Register::IY;
+    default: return Register::HL;
   }
 }
 
-std::string_view RegisterPairName(int p, IndexPrefix mode) {
-  constexpr std::array<std::string_view, 4> pairs = {"BC", "DE", "", "SP"};
-  return p == 2 ? HLPairName(mode) : pairs[p];
+TextPart HLPairName(IndexPrefix mode) { return NamedRegister(HLPair(mode)); }
+
+TextPart RegisterPairName(int p, IndexPrefix mode) {
+  constexpr std::array<Register, 4> pairs = {Register::BC, Register::DE, Register::None,
+                                             Register::SP};
+  return p == 2 ? HLPairName(mode) : NamedRegister(pairs[p]);
 }
 
-std::string_view StackPairName(int p, IndexPrefix mode) {
-  constexpr std::array<std::string_view, 4> pairs = {"BC", "DE", "", "AF"};
-  return p == 2 ? HLPairName(mode) : pairs[p];
+TextPart StackPairName(int p, IndexPrefix mode) {
+  constexpr std::array<Register, 4> pairs = {Register::BC, Register::DE, Register::None,
+                                             Register::AF};
+  return p == 2 ? HLPairName(mode) : NamedRegister(pairs[p]);
 }
 
-std::string_view ConditionName(int index) { return Conditions[index]; }
-std::string_view AluName(int index) { return AluMnemonics[index]; }
-std::string_view AccumulatorOpName(int index) { return AccumulatorOps[index]; }
-std::string_view RotationName(int index) { return Rotations[index]; }
+TextPart ConditionName(int index) {
+  return {ConditionText(static_cast<Condition>(index)),
+          {OperandKind::Condition, static_cast<uint8_t>(index)}};
+}
+
+Mnemonic AluMnemonic(int index) { return AluMnemonics[index]; }
+Mnemonic AccumulatorOpMnemonic(int index) { return AccumulatorOps[index]; }
+Mnemonic RotationMnemonic(int index) { return Rotations[index]; }
 
 std::string DisplacementText(uint8_t displacement) {
   const int value = SignExtend(displacement);

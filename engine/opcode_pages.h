@@ -31,10 +31,16 @@ struct OpcodePages {
 };
 const OpcodePages& Pages();
 
-// The listing text, with slots, of each opcode of a page under an index mode.
-std::string DescribeMainPage(uint8_t opcode, IndexPrefix mode);
-std::string DescribeCBPage(uint8_t opcode, IndexPrefix mode);
-std::string DescribeEDPage(uint8_t opcode, IndexPrefix mode);
+// An opcode as a page describes it: its listing text with slots, and its operation.
+struct OpcodeDescription {
+  std::string text;
+  Operation operation;
+};
 
-using DescribeOpcode = std::string (*)(uint8_t opcode, IndexPrefix mode);
+// Each opcode of a page under an index mode.
+OpcodeDescription DescribeMainPage(uint8_t opcode, IndexPrefix mode);
+OpcodeDescription DescribeCBPage(uint8_t opcode, IndexPrefix mode);
+OpcodeDescription DescribeEDPage(uint8_t opcode, IndexPrefix mode);
+
+using DescribeOpcode = OpcodeDescription (*)(uint8_t opcode, IndexPrefix mode);
 OpcodeRow MakeOpcodeRow(DescribeOpcode describe, IndexPrefix mode);

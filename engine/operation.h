@@ -61,9 +61,9 @@ struct Operation {
   bool indirect = false;     // the target is in a register: JP (HL), JP (IX), JP (IY)
 };
 
-// Reads the operation out of a listing text with slots (item_template.h), as the opcode pages
-// write it: "JP NZ,\x03", "LD (IX\x01),\x02", "SET 3,(IY\x01) B".
-Operation DescribeOperation(std::string_view textWithSlots);
+// The operation of mnemonic on operands, in the order the listing writes them; how it moves the
+// program counter follows from them.
+Operation MakeOperation(Mnemonic mnemonic, const std::array<OperandInfo, 3>& operands);
 
 // As the listing spells it: "LD", "OUTIR"; empty for None.
 std::string_view MnemonicText(Mnemonic mnemonic);

@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "workspace/address_text.h"
+#include "workspace/value_text.h"
 
 void EnterStartAddress(Desktop& desktop) {
   int32_t& start = desktop.session.start;
@@ -16,9 +16,9 @@ void EnterStartAddress(Desktop& desktop) {
 // Any value the 32-bit arithmetic gives is kept, above 65535 and negative ones too: loading
 // stores nothing outside memory, and Disassemble lists nothing from such a start.
 int32_t ParseStartAddress(std::string_view text) {
-  const std::optional<AddressValue> value = ParseAddressText(text);
+  const Read<AddressValue> value = ReadBoxAddress(text);
   if (!value) {
-    ShowMessage("Address", "Wrong number!");
+    ShowMessage("Address", value.error());
     return -1;
   }
   return static_cast<int32_t>(value->wrapped);

@@ -8,6 +8,7 @@
 #include "workspace/file_messages.h"
 #include "workspace/file_names.h"
 #include "workspace/symbol_file.h"
+#include "workspace/value_text.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -27,7 +28,8 @@ void EnterLabel(Desktop& desktop) {
   const std::string proposed = current == session.labels.end() ? "" : current->second.front();
   const std::string answer = InputBox(LabelTitle, "Name of " + HexWord(address) + ":", proposed);
   if (answer.empty()) return;
-  if (!ValidLabelName(answer)) return ShowMessage(LabelTitle, "Wrong name!");
+  const Read<std::string_view> name = ReadBoxLabel(answer);
+  if (!name) return ShowMessage(LabelTitle, name.error());
   const std::optional<uint16_t> named = AddressNamed(session.labels, answer);
   if (named && *named != address) {
     return ShowMessage(LabelTitle, answer + " already names " + HexWord(*named) + "!");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "workspace/address_text.h"
+#include "workspace/value_text.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -67,8 +67,8 @@ void GoToAddress(Desktop& desktop) {
   const std::string answer =
       InputBox("Go to address", "Go to($-hex/dec):", SelectedAddressText(desktop));
   if (answer.empty()) return;
-  const std::optional<AddressValue> address = ParseAddressText(answer);
-  if (!address) return ShowMessage("Address", "Wrong number!");
+  const Read<AddressValue> address = ReadBoxAddress(answer);
+  if (!address) return ShowMessage("Address", address.error());
   const int line = address->above16Bits ? NoLine : LineHolding(desktop, address->wrapped);
   if (line == NoLine) return ShowMessage("Address", "Not in the listing!");
   ListingSelectCentred(line);

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "engine/hex_text.h"
-#include "workspace/argument_rule.h"
 #include "workspace/byte_order_mark.h"
+#include "workspace/value_text.h"
 
 namespace {
 
@@ -202,66 +202,25 @@ class Fields {
   }
 
   char HexEscape() {
-    const auto digit = [](char character) {
-      if (character >= '0' && character <= '9') return character - '0';
-      if (character >= 'a' && character <= 'f') return character - 'a' + 10;
-      if (character >= 'A' && character <= 'F') return character - 'A' + 10;
-      return -1;
-    };
-    if (text_.size() < 2 || digit(text_[0]) < 0 || digit(text_[1]) < 0) {
-      throw LineFault{"\\x needs two hexadecimal digits"};
-    }
-    const char byte = static_cast<char>(digit(text_[0]) * 16 + digit(text_[1]));
+    const std::optional<DigitsValue> byte =
+        text_.size() < 2 ? std::nullopt : ReadDigits(text_.substr(0, 2), 16);
+    if (!byte) throw LineFault{"\\x needs two hexadecimal digits"};
     text_.remove_prefix(2);
-    return byte;
+    return static_cast<char>(byte->low32);
   }
 
   std::string_view text_;
 };
 
-// Digits of base as a value, nullopt for anything else or a value above limit.
-std::optional<uint64_t> NumberIn(std::string_view digits, unsigned base, uint64_t limit) {
-  if (digits.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (char character : digits) {
-    int digit = -1;
-    if (character >= '0' && character <= '9') digit = character - '0';
-    if (base == 16 && character >= 'a' && character <= 'f') digit = character - 'a' + 10;
-    if (base == 16 && character >= 'A' && character <= 'F') digit = character - 'A' + 10;
-    if (digit < 0) return std::nullopt;
-    if (value > (limit - static_cast<unsigned>(digit)) / base) return std::nullopt;
-    value = value * base + static_cast<unsigned>(digit);
-  }
-  return value;
+// The value read, or the fault of the line that gave it.
+template <typename T>
+T Valid(const Read<T>& read) {
+  if (!read) throw LineFault{read.error()};
+  return *read;
 }
 
-bool IsHexNumber(std::string_view text) {
-  return text.size() > 1 && text.front() == '$' && NumberIn(text.substr(1), 16, UINT64_MAX / 16);
-}
-
-uint16_t ReadAddress(std::string_view text) {
-  if (!IsHexNumber(text)) throw LineFault{Quoted(text) + " is not an address ($hex)"};
-  const std::optional<uint64_t> value = NumberIn(text.substr(1), 16, 0xFFFF);
-  if (!value) throw LineFault{"address " + std::string(text) + " is out of range ($0000 to $FFFF)"};
-  return static_cast<uint16_t>(*value);
-}
-
-AddressRange ReadRange(std::string_view text) {
-  const std::size_t dash = text.find('-');
-  const uint16_t first = ReadAddress(text.substr(0, dash));
-  const uint16_t last = dash == std::string_view::npos ? first : ReadAddress(text.substr(dash + 1));
-  if (last < first) throw LineFault{"range " + std::string(text) + " ends before it starts"};
-  return {first, last};
-}
-
-int32_t ReadStart(std::string_view text) {
-  if (text.starts_with('$')) return ReadAddress(text);
-  const bool negative = text.starts_with('-');
-  const std::optional<uint64_t> value =
-      NumberIn(text.substr(negative ? 1 : 0), 10, negative ? 0x80000000u : 0x7FFFFFFFu);
-  if (!value) throw LineFault{Quoted(text) + " is not a start address"};
-  return static_cast<int32_t>(negative ? -static_cast<int64_t>(*value) : static_cast<int64_t>(*value));
-}
+uint16_t ReadAddress(std::string_view text) { return Valid(ReadProjectAddress(text)); }
+AddressRange ReadRange(std::string_view text) { return Valid(ReadProjectRange(text)); }
 
 template <typename Table>
 auto ReadName(const Table& table, std::string_view text, std::string_view what) {
@@ -333,9 +292,13 @@ class ProjectReader {
     switch (statement) {
       case Statement::Header: return ReadHeader(fields);
       case Statement::Image: project_.imagePath = fields.String("the image's path"); return;
-      case Statement::Size: return ReadSize(fields);
+      case Statement::Size:
+        project_.imageSize = Valid(ReadProjectSize(fields.Word("the image's size")));
+        return;
       case Statement::Sha256: return ReadSha256(fields);
-      case Statement::Start: project_.start = ReadStart(fields.Word("the start address")); return;
+      case Statement::Start:
+        project_.start = Valid(ReadProjectStart(fields.Word("the start address")));
+        return;
       case Statement::Layout:
         project_.format = ReadName(LayoutNames, fields.Word("the layout"), "layout").format;
         return;
@@ -344,7 +307,9 @@ class ProjectReader {
       case Statement::Text: return ReadText(fields);
       case Statement::Entry: project_.entries.push_back(ReadAddress(fields.Word("the address")));
         return;
-      case Statement::Arguments: return ReadArguments(fields);
+      case Statement::Arguments:
+        project_.arguments.push_back(Valid(ReadProjectRule(fields.Word("the rule"))));
+        return;
       case Statement::Label: return ReadLabel(fields);
       case Statement::Comment: return ReadComment(fields);
     }
@@ -355,13 +320,6 @@ class ProjectReader {
     if (version != Header.substr(HeaderWord.size() + 1)) {
       throw LineFault{"a project of version " + Quoted(version) + ", which this program does not read"};
     }
-  }
-
-  void ReadSize(Fields& fields) {
-    const std::string_view text = fields.Word("the image's size");
-    const std::optional<uint64_t> size = NumberIn(text, 10, UINT64_MAX);
-    if (!size) throw LineFault{Quoted(text) + " is not a size in bytes"};
-    project_.imageSize = *size;
   }
 
   void ReadSha256(Fields& fields) {
@@ -396,13 +354,6 @@ class ProjectReader {
     project_.texts.push_back(range);
   }
 
-  void ReadArguments(Fields& fields) {
-    const std::string_view text = fields.Word("the rule");
-    const std::optional<CallArguments> rule = ParseArgumentRule(text);
-    if (!rule) throw LineFault{Quoted(text) + " is not a rule (ADDR:byte, word, bytes:COUNT or string)"};
-    project_.arguments.push_back(*rule);
-  }
-
   // Labels and comments go by address.
   static void CheckOrder(uint16_t address, std::optional<uint16_t> before, bool sameAllowed) {
     if (before && (address < *before || (address == *before && !sameAllowed))) {
@@ -413,10 +364,7 @@ class ProjectReader {
 
   void ReadLabel(Fields& fields) {
     const uint16_t address = ReadAddress(fields.Word("the address"));
-    const std::string name(fields.Word("the name"));
-    if (!ValidLabelName(name)) {
-      throw LineFault{Quoted(name) + " is not a name both assemblers take as a label"};
-    }
+    const std::string name(Valid(ReadProjectLabel(fields.Word("the name"))));
     if (!labelNames_.insert(name).second) throw LineFault{"the label " + Quoted(name) + " is given twice"};
     CheckOrder(address, lastLabel_, true);
     lastLabel_ = address;

@@ -34,12 +34,7 @@
 #include "engine/memory_image.h"
 #include "engine/source_export.h"
 #include "engine/source_labels.h"
-
-struct AddressRange {
-  uint16_t first;
-  uint16_t last;  // inclusive
-  bool operator==(const AddressRange&) const = default;
-};
+#include "workspace/value_text.h"
 
 struct MarkedRange {
   AddressRange range;

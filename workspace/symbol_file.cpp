@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "engine/hex_text.h"
-#include "engine/memory_image.h"
-#include "workspace/address_text.h"
 #include "workspace/byte_order_mark.h"
+#include "workspace/value_text.h"
 
 namespace {
 
@@ -47,29 +46,6 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
          });
 }
 
-// The digits in base, as a value that stops growing past $FFFF (to tell "too big").
-std::optional<uint32_t> DigitsValue(std::string_view digits, uint32_t base) {
-  if (digits.empty()) return std::nullopt;
-  uint32_t value = 0;
-  for (char digit : digits) {
-    const int digitValue = DigitValue(digit, base);
-    if (digitValue < 0) return std::nullopt;
-    value = std::min<uint32_t>(value * base + static_cast<uint32_t>(digitValue), MemorySize);
-  }
-  return value;
-}
-
-// Decimal, $hex, #hex, 0xhex, or hex with a trailing H that starts with a digit.
-std::optional<uint32_t> NumberValue(std::string_view text) {
-  if (text.starts_with('$') || text.starts_with('#')) return DigitsValue(text.substr(1), 16);
-  if (text.starts_with("0x") || text.starts_with("0X")) return DigitsValue(text.substr(2), 16);
-  if (text.empty() || DigitValue(text.front(), 10) < 0) return std::nullopt;
-  if (text.back() == 'H' || text.back() == 'h') {
-    return DigitsValue(text.substr(0, text.size() - 1), 16);
-  }
-  return DigitsValue(text, 10);
-}
-
 // "NAME EQU value", "NAME: EQU value" (as z80asm writes its label files) or "name = value":
 // the name and the value's text; nullopt for a line of neither form.
 std::optional<std::pair<std::string_view, std::string_view>> SplitDefinition(
@@ -97,29 +73,16 @@ std::string LineError(std::size_t number, std::string_view message) {
   return "line " + std::to_string(number) + ": " + std::string(message);
 }
 
-// One symbol of a line, or an error.
-std::optional<Symbol> ReadDefinition(std::string_view line, std::string& error) {
+Read<Symbol> ReadDefinition(std::string_view line) {
   const auto definition = SplitDefinition(line);
   if (!definition) {
-    error = "not a symbol: \"NAME EQU value\" or \"name = value\" expected";
-    return std::nullopt;
+    return InputError{"not a symbol: \"NAME EQU value\" or \"name = value\" expected"};
   }
-  const auto [name, valueText] = *definition;
-  if (!ValidLabelName(name)) {
-    error = "'" + std::string(name) + "' is not a name both assemblers take as a label";
-    return std::nullopt;
-  }
-  const std::optional<uint32_t> value = NumberValue(valueText);
-  if (!value) {
-    error = "'" + std::string(valueText) + "' is not a number";
-    return std::nullopt;
-  }
-  if (*value > 0xFFFF) {
-    error = "the value " + std::string(valueText) + " of " + std::string(name) +
-            " is above $FFFF";
-    return std::nullopt;
-  }
-  return Symbol{name, static_cast<uint16_t>(*value)};
+  const Read<std::string_view> name = ReadSymbolName(definition->first);
+  if (!name) return InputError{name.error()};
+  const Read<uint16_t> value = ReadSymbolValue(definition->second, *name);
+  if (!value) return InputError{value.error()};
+  return Symbol{*name, *value};
 }
 
 // One pass over the table, whatever the number of names: a file of many names must not cost a
@@ -148,10 +111,9 @@ bool ReadSymbolText(std::string_view text, SymbolTable& symbols, std::string& er
       error = LineError(number, "binary content, not a symbol file");
       return false;
     }
-    std::string problem;
-    const std::optional<Symbol> symbol = ReadDefinition(line, problem);
+    const Read<Symbol> symbol = ReadDefinition(line);
     if (!symbol) {
-      error = LineError(number, problem);
+      error = LineError(number, symbol.error());
       return false;
     }
     if (!names.insert(symbol->name).second) {

@@ -6,7 +6,7 @@
 #include "engine/decoder.h"
 #include "engine/hex_text.h"
 #include "platform/platform.h"
-#include "workspace/argument_rule.h"
+#include "workspace/value_text.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -67,7 +67,7 @@ void EnterArgumentRule(Desktop& desktop) {
   const std::string answer = InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string",
                                       ProposedRule(desktop));
   if (answer.empty()) return;
-  const std::optional<CallArguments> rule = ParseArgumentRule(answer);
-  if (!rule) return ShowMessage("Call arguments", "Wrong rule!");
+  const Read<CallArguments> rule = ReadBoxRule(answer);
+  if (!rule) return ShowMessage("Call arguments", rule.error());
   desktop.session.argumentRules.push_back(*rule);
 }
