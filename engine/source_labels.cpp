@@ -66,9 +66,15 @@ bool NamesDataAddress(const Item& item) {
 
 }  // namespace
 
-bool ValidLabelName(std::string_view name) {
-  return !name.empty() && IsNameStart(name.front()) &&
-         std::all_of(name.begin(), name.end(), IsNameCharacter) && !IsReservedWord(name);
+bool ValidLabelName(std::string_view name) { return LabelNameFault(name).empty(); }
+
+std::string LabelNameFault(std::string_view name) {
+  if (name.empty() || !IsNameStart(name.front())) return "A name begins with a letter or \"_\".";
+  if (!std::all_of(name.begin(), name.end(), IsNameCharacter)) {
+    return "A name holds only the letters A to Z, digits and \"_\".";
+  }
+  if (IsReservedWord(name)) return UpperCase(name) + " is a word of the assemblers.";
+  return "";
 }
 
 bool BeginsWithOperandWord(std::string_view name) {

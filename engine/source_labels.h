@@ -27,6 +27,9 @@ using SymbolTable = std::map<uint16_t, std::vector<std::string>>;
 // Whether both assemblers take name as a label: a letter or "_" first, then letters, digits
 // and "_", and no register, condition, mnemonic or directive of either, in any case.
 bool ValidLabelName(std::string_view name);
+// Why a name is no label both assemblers take, in a sentence: "LD is a word of the assemblers.";
+// "" for a name they take.
+std::string LabelNameFault(std::string_view name);
 
 // Whether the name begins with a condition (C, NC, Z, NZ, P, M, PO, PE) or with HL, IX or IY,
 // then "_", in any case: "M_loop", "hl_top". z80asm ends those words at the "_", so where such a

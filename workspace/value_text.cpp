@@ -122,6 +122,12 @@ Read<std::string_view> LabelChecked(std::string_view name, Message message) {
   return name;
 }
 
+// What the Call arguments box says of a rule it cannot read: the box proposes "$0018:" selected,
+// so a word typed over it loses the routine.
+constexpr std::string_view WrongRule =
+    "Wrong rule! The routine, a colon, then byte, word, bytes:COUNT (1 to 256) or string: "
+    "$0018:string";
+
 constexpr std::string_view NotALabel = " is not a name both assemblers take as a label";
 
 }  // namespace
@@ -153,11 +159,11 @@ Read<AddressValue> ReadBoxAddress(std::string_view text) {
 }
 
 Read<CallArguments> ReadBoxRule(std::string_view text) {
-  return Checked(RuleValue(text), [] { return "Wrong rule!"; });
+  return Checked(RuleValue(text), [] { return std::string(WrongRule); });
 }
 
 Read<std::string_view> ReadBoxLabel(std::string_view text) {
-  return LabelChecked(text, [] { return "Wrong name!"; });
+  return LabelChecked(text, [&] { return "Wrong name! " + LabelNameFault(text); });
 }
 
 Read<uint16_t> ReadOptionAddress(std::string_view text, std::string_view option) {

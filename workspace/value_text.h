@@ -65,7 +65,7 @@ struct AddressValue {
 // Decimal digits, or hexadecimal digits after one leading "$" or "#"; "", "$" and "#" read as 0.
 // "Wrong number!" otherwise.
 Read<AddressValue> ReadBoxAddress(std::string_view text);
-// A rule as ReadOptionRule takes it; "Wrong rule!" otherwise.
+// A rule as ReadOptionRule takes it; "Wrong rule!" and the form otherwise.
 Read<CallArguments> ReadBoxRule(std::string_view text);
 // A name both assemblers take as a label; "Wrong name!" otherwise.
 Read<std::string_view> ReadBoxLabel(std::string_view text);

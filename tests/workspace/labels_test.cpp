@@ -28,8 +28,10 @@ TEST_F(LabelsTest, NamesTheSelectedLinesAddressUnlessTheNameIsWrongOrTaken) {
       {"LOOP", {{0x8000, {"START"}}, {0x8001, {"LOOP"}}}, {}},
       {"start", {{0x8000, {"START"}}, {0x8001, {"start"}}}, {}},  // the assemblers tell case
       {"", before, {}},                                           // a cancel
-      {"1LOOP", before, {{"Label", "Wrong name!"}}},
-      {"ld", before, {{"Label", "Wrong name!"}}},
+      {"1LOOP", before, {{"Label", "Wrong name! A name begins with a letter or \"_\"."}}},
+      {"ld", before, {{"Label", "Wrong name! LD is a word of the assemblers."}}},
+      {"my_l\xC3\xB6\xC3\xB6p", before,
+       {{"Label", "Wrong name! A name holds only the letters A to Z, digits and \"_\"."}}},
       {"START", before, {{"Label", "START already names $8000!"}}},
   };
   for (const Case& test : cases) {

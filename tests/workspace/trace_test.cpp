@@ -111,7 +111,7 @@ TEST_F(TraceTest, CallArgumentsTellWhatFollowsARestart) {
   ASSERT_EQ(Headless().boxes.size(), 3u);
   EXPECT_EQ(Headless().boxes[0].title, "Call arguments");
   EXPECT_EQ(Headless().boxes[0].proposed, "$0018:");
-  EXPECT_EQ(Headless().messages, (Messages{{"Call arguments", "Wrong rule!"}}));
+  EXPECT_EQ(Headless().messages, (Messages{{"Call arguments", "Wrong rule! The routine, a colon, then byte, word, bytes:COUNT (1 to 256) or string: $0018:string"}}));
   EXPECT_EQ(session.argumentRules, (std::vector<CallArguments>{{0x18, ArgumentKind::String},
                                                        {0x08, ArgumentKind::Bytes}}));
   TraceListing(desktop);

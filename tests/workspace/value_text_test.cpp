@@ -103,8 +103,8 @@ TEST(ValueText, EachPlaceTakesItsOwnSyntaxToTheEdgesOfItsRange) {
 TEST(ValueText, EachPlaceRefusesInItsOwnWords) {
   ExpectOutcomes({
       {&BoxAddress, "0x100", "! Wrong number!"},
-      {&BoxRule, "8:bytes:0", "! Wrong rule!"},
-      {&BoxLabel, "nz", "! Wrong name!"},
+      {&BoxRule, "8:bytes:0", "! Wrong rule! The routine, a colon, then byte, word, bytes:COUNT (1 to 256) or string: $0018:string"},
+      {&BoxLabel, "nz", "! Wrong name! NZ is a word of the assemblers."},
       {&StartOption, "$", "! bad address for --start: '$' (0 to 65535, $hex or #hex)"},
       {&StartOption, "4294967296",
        "! bad address for --start: '4294967296' (0 to 65535, $hex or #hex)"},
