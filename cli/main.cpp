@@ -11,6 +11,7 @@
 #include "cli/line_writer.h"
 #include "engine/code_trace.h"
 #include "engine/range_driver.h"
+#include "engine/trace_reasons.h"
 #include "platform/platform.h"
 #include "workspace/image_file.h"
 #include "workspace/project_file.h"
@@ -195,8 +196,8 @@ AddressSet TraceProgram(const CommandLine& commandLine, const Job& job, MemoryIm
       image, userMarked, {job.project.start, end, job.project.entries, job.project.arguments});
   ApplyTrace(trace, image, userMarked);
   if (commandLine.traceReport) {
-    for (const LostFlow& lost : trace.lostFlows) {
-      std::fprintf(stderr, "%04X: %s\n", lost.address, LostFlowText(lost).c_str());
+    for (const std::string& line : TraceReportLines(trace, image)) {
+      std::fprintf(stderr, "%s\n", line.c_str());
     }
   }
   return TextAddresses(trace);
