@@ -731,7 +731,8 @@ bool Tracer::PushRoutinesPointedTo(uint32_t table, uint32_t behind) {
   pointerTables_.set(table);
   for (uint16_t text : texts) {
     const uint32_t end = PointedTextEnd(text);
-    MarkText(text, end, Because(TraceRule::PointedText, table, end - text));
+    const uint32_t characters = end - text - (code_->bytes[end - 1] == 0);
+    MarkText(text, end, Because(TraceRule::PointedText, table, characters));
   }
   for (uint16_t routine : routines) {
     if (CouldBeRoutine(routine)) PushGuess(routine, Because(TraceRule::PointedRoutine, table));

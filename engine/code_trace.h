@@ -87,12 +87,14 @@ enum class TraceRule : uint8_t {
   ArgumentString,      // text: the string behind the call via at at
   AddressTable,        // data: a table of count words to code, its address loaded by the LD at at
   ZeroEndedText,       // text: count characters at at and a zero
-  PointedText,         // text: count characters that the data with pointers at at leads to
+  PointedText,         // text: count characters (and a zero) that the pointers at at lead to
   Loaded,              // data: no path reaches it, and the LD at at loads its address
   UnreachedText,       // text: printable characters, mostly letters, that no path reaches
   Fill,                // data: at least three of the byte at, $00 or $FF, that no path reaches
   Unreached,           // data: no path reaches it and it does not read as code
 };
+
+constexpr bool DecidesCode(TraceRule rule) { return rule <= TraceRule::ReadsAsCode; }
 
 struct TraceReason {
   TraceRule rule = TraceRule::Unreached;

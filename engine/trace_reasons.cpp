@@ -7,8 +7,6 @@
 
 namespace {
 
-bool DecidesCode(TraceRule rule) { return rule <= TraceRule::ReadsAsCode; }
-
 bool IsUserMark(TraceRule rule) {
   return rule == TraceRule::UserByte || rule == TraceRule::UserWord;
 }
@@ -181,7 +179,7 @@ std::string ReasonText(const TraceReason& reason) {
     case TraceRule::AddressTable:
       return said("a table of " + count + " addresses of code, loaded at " + at);
     case TraceRule::ZeroEndedText: return said(count + " characters and a zero");
-    case TraceRule::PointedText: return said(count + " characters the pointers at " + at + " lead to");
+    case TraceRule::PointedText: return said(count + " characters that the pointers at " + at + " lead to");
     case TraceRule::Loaded: return said("reached by no path, its address loaded at " + at);
     case TraceRule::UnreachedText: return said("letters that no path reaches");
     case TraceRule::Fill: return said("fill of " + std::string(HexByte(reason.at)));
