@@ -125,11 +125,10 @@ class Tracer {
   std::optional<CodeTrace> Run();
 
  private:
-  // A path to follow: where it starts, why, and the instruction that leads there (-1 for an
-  // entry).
+  // A path to follow: where it starts and the jump or call that leads there, or, when none
+  // does, -1 - the index of why it starts in origins_. Paths are many: they stay this small.
   struct Path {
     uint16_t address;
-    TraceReason why;
     int32_t from;
   };
 
@@ -149,8 +148,10 @@ class Tracer {
     lost_.push_back({static_cast<uint16_t>(address), kind, static_cast<uint16_t>(detail)});
   }
 
-  void Push(uint16_t address, int32_t from, TraceReason why);
+  void Push(uint16_t address, int32_t from);
+  void Push(uint16_t address, TraceReason why);
   void PushGuess(uint16_t address, TraceReason why);
+  int32_t Origin(TraceReason why);
   void NoteUserMarks(const MemoryImage& image);
   void Seed();
   bool PushMachineEntries();
@@ -164,7 +165,7 @@ class Tracer {
   void NoteAddresses(const Item& item);
   const CallArguments* ArgumentsOf(uint16_t routine) const;
   std::optional<uint32_t> ArgumentsEnd(uint32_t at, const CallArguments& rule) const;
-  void MarkArguments(uint32_t at, const CallArguments& rule, const Item& call);
+  void MarkArguments(uint32_t at, const CallArguments& rule, uint16_t call);
   std::optional<uint32_t> DataWithin(uint32_t first, uint32_t behind) const;
 
   void Resolve();
@@ -224,6 +225,7 @@ class Tracer {
   std::vector<uint16_t> absoluteJumps_;  // JP nn and CALL nn reached, to check for stores
   std::vector<LostFlow> lost_;
   std::vector<LostFlow> overlaps_;
+  std::vector<TraceReason> origins_;  // why paths that no jump or call leads to start
   std::vector<TraceNote> notes_;
 };
 
@@ -246,24 +248,31 @@ Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const Tra
   if (userData_.any()) NoteUserMarks(image);
 }
 
-void Tracer::Push(uint16_t address, int32_t from, TraceReason why) {
+void Tracer::Push(uint16_t address, int32_t from) {
   labels_.set(address);
-  paths_.push_back({address, why, from});
+  paths_.push_back({address, from});
 }
+
+void Tracer::Push(uint16_t address, TraceReason why) { Push(address, Origin(why)); }
 
 // A start that only the look of the bytes suggests: it claims no place over a path that
 // falls into it.
 void Tracer::PushGuess(uint16_t address, TraceReason why) {
   probed_.set(address);
-  paths_.push_back({address, why, -1});
+  paths_.push_back({address, Origin(why)});
+}
+
+int32_t Tracer::Origin(TraceReason why) {
+  origins_.push_back(why);
+  return -static_cast<int32_t>(origins_.size());
 }
 
 TraceReason Because(TraceRule rule, uint32_t at = 0, uint32_t count = 0) {
   return {rule, Mnemonic::None, static_cast<uint16_t>(at), static_cast<uint16_t>(count)};
 }
 
-TraceReason Via(TraceRule rule, const Item& item) {
-  return {rule, item.operation()->mnemonic, item.address};
+TraceNote Note(uint32_t first, uint32_t behind, TraceReason why) {
+  return {static_cast<uint16_t>(first), static_cast<uint16_t>(behind - 1), why};
 }
 
 // The user's byte and word marks in the range, a note for each run of one kind.
@@ -277,7 +286,7 @@ void Tracer::NoteUserMarks(const MemoryImage& image) {
     uint32_t behind = address + 1;
     while (behind < stop_ && userData_[behind] && image.marks[behind] == mark) ++behind;
     const TraceRule rule = mark == MarkWord ? TraceRule::UserWord : TraceRule::UserByte;
-    notes_.push_back({static_cast<uint16_t>(address), behind, Because(rule)});
+    notes_.push_back(Note(address, behind, Because(rule)));
     address = behind;
   }
 }
@@ -289,15 +298,15 @@ void Tracer::Seed() {
   for (uint32_t address = start_; address < stop_; ++address) {
     const bool code = userMarked_[address] && !userData_[address];
     if (code && !previousIsCode) {
-      Push(static_cast<uint16_t>(address), -1, Because(TraceRule::UserCode));
+      Push(static_cast<uint16_t>(address), Because(TraceRule::UserCode));
     }
     previousIsCode = code;
   }
-  for (uint16_t entry : request_.entries) Push(entry, -1, Because(TraceRule::Entry, entry));
+  for (uint16_t entry : request_.entries) Push(entry, Because(TraceRule::Entry, entry));
   // The range starts where the bytes do: when entries are given, the program may begin
   // behind a header ("AB" and a table of words), whose bytes soon stop reading as code.
   if (request_.entries.empty() || ReadAsCode(start_, FirstInstructionsRead) != Reading::NotCode) {
-    Push(static_cast<uint16_t>(start_), -1, Because(TraceRule::RangeStart));
+    Push(static_cast<uint16_t>(start_), Because(TraceRule::RangeStart));
   }
 }
 
@@ -311,7 +320,7 @@ bool Tracer::PushMachineEntries() {
   for (uint16_t entry : MachineEntries) {
     if (!InRange(entry) || !IsUnclassified(entry) || labels_[entry]) continue;
     if (BeginsAnItem(entry) && WouldBeWritten(DecodeItem(*code_, entry))) {
-      Push(entry, -1, Because(TraceRule::MachineEntry, entry));
+      Push(entry, Because(TraceRule::MachineEntry, entry));
       found = true;
     }
   }
@@ -347,7 +356,9 @@ std::optional<uint32_t> Tracer::DataWithin(uint32_t first, uint32_t behind) cons
 
 void Tracer::Follow(const Path& path) {
   if (const uint32_t behind = DecodedEnd(path); behind > path.address) {
-    notes_.push_back({path.address, behind, path.why});
+    const TraceReason why = path.from >= 0 ? Because(TraceRule::ReachedFrom, path.from)
+                                           : origins_[-1 - path.from];
+    notes_.push_back(Note(path.address, behind, why));
   }
 }
 
@@ -383,14 +394,14 @@ std::optional<uint32_t> Tracer::Successor(const Item& item) {
     case FlowKind::Call:
     case FlowKind::Restart: {
       const uint16_t routine = *item.Target();
-      Push(routine, item.address, Via(TraceRule::ReachedFrom, item));
+      Push(routine, item.address);
       if (HasTargetWord(item)) absoluteJumps_.push_back(item.address);
       const CallArguments* rule = ArgumentsOf(routine);
       if (!rule && ReadsReturnAddress(routine)) {
         Lose(item.address, LostFlowKind::ReturnAddressRead, routine);
       }
       if (!rule) return behind;
-      MarkArguments(behind, *rule, item);
+      MarkArguments(behind, *rule, item.address);
       return ArgumentsEnd(behind, *rule);
     }
     case FlowKind::Jump:
@@ -398,7 +409,7 @@ std::optional<uint32_t> Tracer::Successor(const Item& item) {
         Lose(item.address, LostFlowKind::ComputedJump);
         return std::nullopt;
       }
-      Push(*item.Target(), item.address, Via(TraceRule::ReachedFrom, item));
+      Push(*item.Target(), item.address);
       if (HasTargetWord(item)) absoluteJumps_.push_back(item.address);
       break;
     default: break;
@@ -499,11 +510,10 @@ std::optional<uint32_t> Tracer::ArgumentsEnd(uint32_t at, const CallArguments& r
 constexpr TraceRule ArgumentRules[] = {TraceRule::ArgumentBytes, TraceRule::ArgumentWord,
                                        TraceRule::ArgumentString};
 
-void Tracer::MarkArguments(uint32_t at, const CallArguments& rule, const Item& call) {
+void Tracer::MarkArguments(uint32_t at, const CallArguments& rule, uint16_t call) {
   const uint32_t behind = ArgumentsEnd(at, rule).value_or(stop_);
   if (behind > at) {
-    notes_.push_back({static_cast<uint16_t>(at), behind,
-                      Via(ArgumentRules[static_cast<int>(rule.kind)], call)});
+    notes_.push_back(Note(at, behind, Because(ArgumentRules[static_cast<int>(rule.kind)], call)));
   }
   for (uint32_t address = at; address < behind; ++address) {
     switch (rule.kind) {
@@ -680,7 +690,7 @@ uint32_t Tracer::PointedTextEnd(uint32_t address) const {
 }
 
 void Tracer::MarkText(uint32_t first, uint32_t behind, TraceReason why) {
-  notes_.push_back({static_cast<uint16_t>(first), behind, why});
+  notes_.push_back(Note(first, behind, why));
   for (uint32_t address = first; address < behind; ++address) {
     found_[address] = code_->bytes[address] == 0 ? ByteRole::Byte : ByteRole::Text;
   }
@@ -772,15 +782,14 @@ uint32_t Tracer::AddressTableEnd(uint32_t table, uint32_t gapEnd) {
   std::sort(different.begin(), different.end());
   different.erase(std::unique(different.begin(), different.end()), different.end());
   if (different.size() < FewestTableEntries) return table;
-  notes_.push_back({static_cast<uint16_t>(table), end,
-                    Because(TraceRule::AddressTable, table, targets.size())});
+  notes_.push_back(Note(table, end, Because(TraceRule::AddressTable, table, targets.size())));
   for (uint32_t address = table; address < end; address += 2) {
     found_[address] = ByteRole::Word;
     found_[address + 1] = ByteRole::WordHigh;
   }
   for (uint16_t target : targets) {
     if (!IsInstructionStart(target)) {
-      Push(target, -1, Because(TraceRule::AddressTableTarget, table));
+      Push(target, Because(TraceRule::AddressTableTarget, table));
     }
   }
   return end;
@@ -911,7 +920,7 @@ void Tracer::NoteLoads() {
     note.reason.at = load->second;
   }
   for (const auto& [address, load] : loads_) {
-    if (InRange(address)) notes_.push_back({address, address + 1u, Because(TraceRule::Loaded, load)});
+    if (InRange(address)) notes_.push_back(Note(address, address + 1u, Because(TraceRule::Loaded, load)));
   }
 }
 

@@ -74,7 +74,7 @@ enum class TraceRule : uint8_t {
   Entry,               // code: an entry point named by the user, at
   UserCode,            // code: the user's code mark
   MachineEntry,        // code: a restart address or $0066 with a routine there, at
-  ReachedFrom,         // code: the jump or call via at at
+  ReachedFrom,         // code: the jump or call at at
   JumpTable,           // code: a table of count JP nn at at
   AddressTableTarget,  // code: a word of the table of addresses at at leads there
   PointedRoutine,      // code: a word of the data with pointers at at leads there
@@ -82,9 +82,9 @@ enum class TraceRule : uint8_t {
   ReadsAsCode,         // code: unreached bytes that read as code from end to end
   UserByte,            // data: the user's byte mark
   UserWord,            // data: the user's word mark
-  ArgumentBytes,       // data: the bytes behind the call via at at
-  ArgumentWord,        // data: the word behind the call via at at
-  ArgumentString,      // text: the string behind the call via at at
+  ArgumentBytes,       // data: the bytes behind the call or restart at at
+  ArgumentWord,        // data: the word behind the call or restart at at
+  ArgumentString,      // text: the string behind the call or restart at at
   AddressTable,        // data: a table of count words to code, its address loaded by the LD at at
   ZeroEndedText,       // text: count characters at at and a zero
   PointedText,         // text: count characters (and a zero) that the pointers at at lead to
@@ -98,20 +98,22 @@ constexpr bool DecidesCode(TraceRule rule) { return rule <= TraceRule::ReadsAsCo
 
 struct TraceReason {
   TraceRule rule = TraceRule::Unreached;
+  // The jump's or call's mnemonic in a region of ReachedFrom or an argument rule: the trace
+  // leaves it None, TraceRegions decodes it.
   Mnemonic via = Mnemonic::None;
   uint16_t at = 0;
   uint16_t count = 0;
   bool operator==(const TraceReason&) const = default;
 };
 
-// A rule that fired on the bytes from first up to behind. Code notes are made one for each
+// A rule that fired on the bytes from first to last. Code notes are made one for each
 // path that decodes instructions (it spans them), data notes one for each mark, table, text or
 // argument found, and a Loaded note for the one byte at each address that LD rr,nn loads;
 // UnreachedText, Fill and Unreached are what no note covers. trace_reasons.h makes regions of
 // them when they are asked for, so that a trace costs hardly more for its reasons.
 struct TraceNote {
   uint16_t first;
-  uint32_t behind;
+  uint16_t last;
   TraceReason reason;
   bool operator==(const TraceNote&) const = default;
 };

@@ -1,8 +1,10 @@
 #include "engine/trace_reasons.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
+#include "engine/decoder.h"
 #include "engine/hex_text.h"
 
 namespace {
@@ -41,6 +43,7 @@ class Reasons {
   void ExtendLoads();
   void JudgeUnreached();
   uint32_t FillEnd(uint32_t address) const;
+  void NameJumpsAndCalls(std::vector<TraceRegion>& regions) const;
 
   const CodeTrace& trace_;
   const MemoryImage& image_;
@@ -54,7 +57,7 @@ template <class Which>
 void Reasons::Paint(Which which, bool onCode) {
   for (const TraceNote& note : trace_.notes) {
     if (!which(note.reason.rule)) continue;
-    const uint32_t behind = std::min(note.behind, trace_.stop);
+    const uint32_t behind = std::min(note.last + 1u, trace_.stop);
     for (uint32_t address = std::max<uint32_t>(note.first, trace_.start); address < behind;
          ++address) {
       if (IsCodeAt(address) == onCode) Why(address) = note.reason;
@@ -132,7 +135,24 @@ std::vector<TraceRegion> Reasons::Regions() {
     }
     regions.back().last = static_cast<uint16_t>(address);
   }
+  NameJumpsAndCalls(regions);
   return regions;
+}
+
+bool NamesAJumpOrCall(TraceRule rule) {
+  return rule == TraceRule::ReachedFrom || rule == TraceRule::ArgumentBytes ||
+         rule == TraceRule::ArgumentWord || rule == TraceRule::ArgumentString;
+}
+
+// The mnemonic of the jump or call that a region names, decoded from the bytes alone as the
+// trace decoded it: the trace need not keep it.
+void Reasons::NameJumpsAndCalls(std::vector<TraceRegion>& regions) const {
+  const auto bytes = std::make_unique<MemoryImage>();
+  bytes->bytes = image_.bytes;
+  for (TraceRegion& region : regions) {
+    if (!NamesAJumpOrCall(region.reason.rule)) continue;
+    region.reason.via = DecodeItem(*bytes, region.reason.at).operation()->mnemonic;
+  }
 }
 
 std::string Via(const TraceReason& reason) {

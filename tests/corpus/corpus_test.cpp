@@ -202,8 +202,12 @@ TEST(Corpus, TheReportsRegionsTileEachProgramAndKeepToItsRoles) {
       }
     }
     EXPECT_EQ(faults, std::vector<std::string>{});
-    if (program.origin > 0) EXPECT_EQ(RegionAt(regions, program.origin - 1), nullptr);
-    if (program.End() < MemorySize) EXPECT_EQ(RegionAt(regions, program.End()), nullptr);
+    if (program.origin > 0) {
+      EXPECT_EQ(RegionAt(regions, program.origin - 1), nullptr);
+    }
+    if (program.End() < MemorySize) {
+      EXPECT_EQ(RegionAt(regions, static_cast<uint16_t>(program.End())), nullptr);
+    }
   }
 }
 
