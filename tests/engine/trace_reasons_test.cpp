@@ -153,6 +153,7 @@ start:  ld hl,buffer
         db "WORL",'D'+$80
         db 1,2,3
 buffer: db 7,8,9,10
+        db "FIN",'E'+$80
 )asm",
      {},
      {},
@@ -161,7 +162,24 @@ buffer: db 7,8,9,10
       "$800B-$800F: text, letters that no path reaches",
       "$8010-$8012: data, reached by no path, and not read as code",
       // The code stores through its address: data, however it reads.
-      "$8013-$8016: data, reached by no path, its address loaded at $8000"}},
+      "$8013-$8016: data, reached by no path, its address loaded at $8000",
+      "$8017-$801A: text, letters that no path reaches"}},
+    {"a jump into an instruction: the path jumped to wins its bytes",
+     R"asm(
+        org $8000
+start:  ld a,5
+        db $21
+six:    ld a,6
+        ld b,a
+        jr z,six
+        ret
+)asm",
+     {},
+     {},
+     {"$8000-$8001: code, the start of the range",
+      "$8002-$8002: data, reached by no path, and not read as code",
+      "$8003-$8004: code, reached from $8006 (JR)",
+      "$8005-$8008: code, the start of the range"}},
 };
 
 TEST(TraceReasonsTable, EachRegionNamesTheRuleThatDecidedIt) {
