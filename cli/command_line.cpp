@@ -189,7 +189,9 @@ constexpr Option Options[] = {
      "routine steps over: byte, word, bytes:COUNT, or string (up to\n"
      "and including a zero byte)",
      ApplyRule, Requirement::Trace},
-    {"", "--trace-report", "", "with --trace: list on standard error where the flow was lost",
+    {"", "--trace-report", "",
+     "with --trace: list on standard error where the flow was lost,\n"
+     "then each region of the range with what decided it",
      ApplySwitch<&CommandLine::traceReport>, Requirement::Trace},
     {"", "--project", "PROJECT",
      "list or export what a project file of the desktop program\n"

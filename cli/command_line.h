@@ -29,7 +29,7 @@ struct CommandLine {
   bool whereFromComments = false;  // "; from L8000+3" on the labels of the export
   std::vector<MarkRange> marks;  // in the order given: a later range wins
   bool trace = false;            // tell code from data before listing
-  bool traceReport = false;      // and say on standard error where the flow was lost
+  bool traceReport = false;      // and say on standard error where the flow was lost and why
   std::vector<uint16_t> entries;
   std::vector<CallArguments> arguments;
   std::string file;  // empty with a project, which names the image

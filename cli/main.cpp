@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/line_writer.h"
 #include "engine/code_trace.h"
+#include "engine/trace_reasons.h"
 #include "platform/platform.h"
 #include "workspace/project_file.h"
 #include "workspace/session.h"
@@ -181,8 +182,8 @@ bool LoadFile(const ImageSource& source, Session& session) {
 void TraceProgram(const CommandLine& commandLine, Session& session) {
   const std::optional<CodeTrace> trace = TraceSession(session, [] { return false; });
   if (!trace || !commandLine.traceReport) return;
-  for (const LostFlow& lost : trace->lostFlows) {
-    std::fprintf(stderr, "%04X: %s\n", lost.address, LostFlowText(lost).c_str());
+  for (const std::string& line : TraceReportLines(*trace, session.image)) {
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
 }
 

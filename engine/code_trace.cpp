@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "engine/decoder.h"
 #include "engine/hex_text.h"
@@ -124,7 +125,8 @@ class Tracer {
   std::optional<CodeTrace> Run();
 
  private:
-  // A path to follow: where it starts and the instruction that leads there (-1 for an entry).
+  // A path to follow: where it starts and the jump or call that leads there, or, when none
+  // does, -1 - the index of why it starts in origins_. Paths are many: they stay this small.
   struct Path {
     uint16_t address;
     int32_t from;
@@ -147,19 +149,23 @@ class Tracer {
   }
 
   void Push(uint16_t address, int32_t from);
-  void PushGuess(uint16_t address);
+  void Push(uint16_t address, TraceReason why);
+  void PushGuess(uint16_t address, TraceReason why);
+  int32_t Origin(TraceReason why);
+  void NoteUserMarks(const MemoryImage& image);
   void Seed();
   bool PushMachineEntries();
   bool BeginsAnItem(uint32_t address) const;
   bool Cancelled();
   void FollowPaths();
-  void Follow(Path path);
+  void Follow(const Path& path);
+  uint32_t DecodedEnd(Path path);
   std::optional<uint32_t> Successor(const Item& item);
   bool ReadsReturnAddress(uint16_t routine) const;
   void NoteAddresses(const Item& item);
   const CallArguments* ArgumentsOf(uint16_t routine) const;
   std::optional<uint32_t> ArgumentsEnd(uint32_t at, const CallArguments& rule) const;
-  void MarkArguments(uint32_t at, const CallArguments& rule);
+  void MarkArguments(uint32_t at, const CallArguments& rule, uint16_t call);
   std::optional<uint32_t> DataWithin(uint32_t first, uint32_t behind) const;
 
   void Resolve();
@@ -175,9 +181,9 @@ class Tracer {
   uint32_t LettersEnd(uint32_t address, uint32_t behind) const;
   uint32_t PointedTextEnd(uint32_t address) const;
   uint32_t JumpTableEnd(uint32_t first, uint32_t behind) const;
-  void MarkText(uint32_t first, uint32_t behind);
+  void MarkText(uint32_t first, uint32_t behind, TraceReason why);
   bool CouldBeRoutine(uint32_t address) const;
-  bool PushIfRoutine(uint32_t address);
+  bool PushIfRoutine(uint32_t address, TraceReason why);
   bool PushRoutinesPointedTo(uint32_t table, uint32_t behind);
   std::vector<uint32_t> CodeStretchStartsBeforeFill(uint32_t first, uint32_t behind) const;
   void NoteReadThrough(const Item& load);
@@ -193,6 +199,7 @@ class Tracer {
 
   void ClassifyUnreached();
   std::vector<LostFlow> LostFlows() const;
+  void NoteLoads();
 
   std::unique_ptr<MemoryImage> code_ = std::make_unique<MemoryImage>();  // no marks
   const AddressSet& userMarked_;
@@ -205,6 +212,7 @@ class Tracer {
   AddressSet userData_;    // the user's byte and word marks
   AddressSet labels_;      // entries, and where jumps, calls and tables lead
   AddressSet referenced_;  // what LD rr,nn takes as a value: a table, a text, a routine
+  std::vector<std::pair<uint16_t, uint16_t>> loads_;  // each of those, and the first LD of it
   AddressSet stored_;      // what the code stores into
   AddressSet pointerTables_;  // data that holds pointers to texts and routines
   AddressSet readThrough_;  // what LD rr,nn loads and the next instructions read memory at
@@ -217,6 +225,8 @@ class Tracer {
   std::vector<uint16_t> absoluteJumps_;  // JP nn and CALL nn reached, to check for stores
   std::vector<LostFlow> lost_;
   std::vector<LostFlow> overlaps_;
+  std::vector<TraceReason> origins_;  // why paths that no jump or call leads to start
+  std::vector<TraceNote> notes_;
 };
 
 Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request,
@@ -235,6 +245,7 @@ Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const Tra
                    [](const CallArguments& left, const CallArguments& right) {
                      return left.target < right.target;
                    });
+  if (userData_.any()) NoteUserMarks(image);
 }
 
 void Tracer::Push(uint16_t address, int32_t from) {
@@ -242,11 +253,42 @@ void Tracer::Push(uint16_t address, int32_t from) {
   paths_.push_back({address, from});
 }
 
+void Tracer::Push(uint16_t address, TraceReason why) { Push(address, Origin(why)); }
+
 // A start that only the look of the bytes suggests: it claims no place over a path that
 // falls into it.
-void Tracer::PushGuess(uint16_t address) {
+void Tracer::PushGuess(uint16_t address, TraceReason why) {
   probed_.set(address);
-  paths_.push_back({address, -1});
+  paths_.push_back({address, Origin(why)});
+}
+
+int32_t Tracer::Origin(TraceReason why) {
+  origins_.push_back(why);
+  return -static_cast<int32_t>(origins_.size());
+}
+
+TraceReason Because(TraceRule rule, uint32_t at = 0, uint32_t count = 0) {
+  return {rule, Mnemonic::None, static_cast<uint16_t>(at), static_cast<uint16_t>(count)};
+}
+
+TraceNote Note(uint32_t first, uint32_t behind, TraceReason why) {
+  return {static_cast<uint16_t>(first), static_cast<uint16_t>(behind - 1), why};
+}
+
+// The user's byte and word marks in the range, a note for each run of one kind.
+void Tracer::NoteUserMarks(const MemoryImage& image) {
+  for (uint32_t address = start_; address < stop_;) {
+    if (!userData_[address]) {
+      ++address;
+      continue;
+    }
+    const uint8_t mark = image.marks[address];
+    uint32_t behind = address + 1;
+    while (behind < stop_ && userData_[behind] && image.marks[behind] == mark) ++behind;
+    const TraceRule rule = mark == MarkWord ? TraceRule::UserWord : TraceRule::UserByte;
+    notes_.push_back(Note(address, behind, Because(rule)));
+    address = behind;
+  }
 }
 
 // A run of the user's code marks starts a path at its first address only: the rest of the run
@@ -255,14 +297,16 @@ void Tracer::Seed() {
   bool previousIsCode = false;
   for (uint32_t address = start_; address < stop_; ++address) {
     const bool code = userMarked_[address] && !userData_[address];
-    if (code && !previousIsCode) Push(static_cast<uint16_t>(address), -1);
+    if (code && !previousIsCode) {
+      Push(static_cast<uint16_t>(address), Because(TraceRule::UserCode));
+    }
     previousIsCode = code;
   }
-  for (uint16_t entry : request_.entries) Push(entry, -1);
+  for (uint16_t entry : request_.entries) Push(entry, Because(TraceRule::Entry, entry));
   // The range starts where the bytes do: when entries are given, the program may begin
   // behind a header ("AB" and a table of words), whose bytes soon stop reading as code.
   if (request_.entries.empty() || ReadAsCode(start_, FirstInstructionsRead) != Reading::NotCode) {
-    Push(static_cast<uint16_t>(start_), -1);
+    Push(static_cast<uint16_t>(start_), Because(TraceRule::RangeStart));
   }
 }
 
@@ -276,7 +320,7 @@ bool Tracer::PushMachineEntries() {
   for (uint16_t entry : MachineEntries) {
     if (!InRange(entry) || !IsUnclassified(entry) || labels_[entry]) continue;
     if (BeginsAnItem(entry) && WouldBeWritten(DecodeItem(*code_, entry))) {
-      Push(entry, -1);
+      Push(entry, Because(TraceRule::MachineEntry, entry));
       found = true;
     }
   }
@@ -310,24 +354,37 @@ std::optional<uint32_t> Tracer::DataWithin(uint32_t first, uint32_t behind) cons
   return std::nullopt;
 }
 
-void Tracer::Follow(Path path) {
+void Tracer::Follow(const Path& path) {
+  if (const uint32_t behind = DecodedEnd(path); behind > path.address) {
+    const TraceReason why = path.from >= 0 ? Because(TraceRule::ReachedFrom, path.from)
+                                           : origins_[-1 - path.from];
+    notes_.push_back(Note(path.address, behind, why));
+  }
+}
+
+// Decodes the instructions of the path; returns the end of the last, or the path's address
+// when it decodes none.
+uint32_t Tracer::DecodedEnd(Path path) {
   uint32_t address = path.address;
+  uint32_t decodedEnd = path.address;
   int32_t from = path.from;
   while (InRange(address) && lengths_[address] == 0) {
     const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
     const uint32_t behind = address + item.length;
-    if (behind > stop_) return;  // the program goes on beyond the bytes we have
+    if (behind > stop_) break;  // the program goes on beyond the bytes we have
     if (const std::optional<uint32_t> data = DataWithin(address, behind)) {
       if (from >= 0) Lose(static_cast<uint32_t>(from), LostFlowKind::RunsIntoData, *data);
-      return;
+      break;
     }
     lengths_[address] = item.length;
+    decodedEnd = behind;
     NoteAddresses(item);
     const std::optional<uint32_t> next = Successor(item);
-    if (!next) return;
+    if (!next) break;
     from = static_cast<int32_t>(address);
     address = *next;
   }
+  return decodedEnd;
 }
 
 // Where the flow goes on after the item, once the places it jumps or calls to are queued.
@@ -344,7 +401,7 @@ std::optional<uint32_t> Tracer::Successor(const Item& item) {
         Lose(item.address, LostFlowKind::ReturnAddressRead, routine);
       }
       if (!rule) return behind;
-      MarkArguments(behind, *rule);
+      MarkArguments(behind, *rule, item.address);
       return ArgumentsEnd(behind, *rule);
     }
     case FlowKind::Jump:
@@ -380,6 +437,7 @@ void Tracer::NoteAddresses(const Item& item) {
   if (operation.mnemonic != Mnemonic::LD) return;
   const auto& [to, from, unused] = operation.operands;
   if (from.kind == OperandKind::Immediate16) {
+    if (!referenced_[item.operand]) loads_.emplace_back(item.operand, item.address);
     referenced_.set(item.operand);
     NoteReadThrough(item);
   }
@@ -448,8 +506,15 @@ std::optional<uint32_t> Tracer::ArgumentsEnd(uint32_t at, const CallArguments& r
   return behind;
 }
 
-void Tracer::MarkArguments(uint32_t at, const CallArguments& rule) {
+// The rule of each kind of argument, in the order of ArgumentKind.
+constexpr TraceRule ArgumentRules[] = {TraceRule::ArgumentBytes, TraceRule::ArgumentWord,
+                                       TraceRule::ArgumentString};
+
+void Tracer::MarkArguments(uint32_t at, const CallArguments& rule, uint16_t call) {
   const uint32_t behind = ArgumentsEnd(at, rule).value_or(stop_);
+  if (behind > at) {
+    notes_.push_back(Note(at, behind, Because(ArgumentRules[static_cast<int>(rule.kind)], call)));
+  }
   for (uint32_t address = at; address < behind; ++address) {
     switch (rule.kind) {
       case ArgumentKind::Bytes: found_[address] = ByteRole::Byte; break;
@@ -533,8 +598,9 @@ bool Tracer::ExamineGap(uint32_t first, uint32_t behind, Judging judging) {
     // A guess that a start named elsewhere overlaps stays unreached: it is not made again.
     const uint32_t jumpsEnd = probed_[piece] ? piece : JumpTableEnd(piece, behind);
     if (jumpsEnd > piece) {
+      const TraceReason why = Because(TraceRule::JumpTable, piece, (jumpsEnd - piece) / 3);
       for (uint32_t jump = piece; jump < jumpsEnd; jump += 3) {
-        PushGuess(static_cast<uint16_t>(jump));
+        PushGuess(static_cast<uint16_t>(jump), why);
       }
       found = true;
       piece = jumpsEnd;
@@ -542,14 +608,17 @@ bool Tracer::ExamineGap(uint32_t first, uint32_t behind, Judging judging) {
     }
     const uint32_t tableEnd = referenced_[piece] ? AddressTableEnd(piece, behind) : piece;
     const uint32_t textEnd = tableEnd > piece ? piece : ZeroEndedTextEnd(piece, behind);
-    if (textEnd > piece) MarkText(piece, textEnd);
+    if (textEnd > piece) {
+      MarkText(piece, textEnd, Because(TraceRule::ZeroEndedText, piece, textEnd - piece - 1));
+    }
     if (std::max(tableEnd, textEnd) > piece) {
       found = true;
       piece = std::max(tableEnd, textEnd);
       continue;
     }
     if (referenced_[piece] && !pointerTables_[piece]) {
-      found = PushRoutinesPointedTo(piece, behind) || PushIfRoutine(piece) || found;
+      found = PushRoutinesPointedTo(piece, behind) ||
+              PushIfRoutine(piece, Because(TraceRule::LoadedRoutine, piece)) || found;
     }
     if (const uint32_t paddingEnd = PaddingEnd(piece, behind); paddingEnd > piece) {
       piece = paddingEnd;
@@ -560,7 +629,7 @@ bool Tracer::ExamineGap(uint32_t first, uint32_t behind, Judging judging) {
     if (judging == Judging::AlsoLooks && !probed_[piece] && !pointerTables_[piece] &&
         !readThrough_[piece]) {
       for (uint32_t start : CodeStretchStartsBeforeFill(piece, next)) {
-        PushGuess(static_cast<uint16_t>(start));
+        PushGuess(static_cast<uint16_t>(start), Because(TraceRule::ReadsAsCode));
         found = true;
       }
     }
@@ -620,7 +689,8 @@ uint32_t Tracer::PointedTextEnd(uint32_t address) const {
   return length >= ShortestText && 2 * letters > length ? end + 1 : address;
 }
 
-void Tracer::MarkText(uint32_t first, uint32_t behind) {
+void Tracer::MarkText(uint32_t first, uint32_t behind, TraceReason why) {
+  notes_.push_back(Note(first, behind, why));
   for (uint32_t address = first; address < behind; ++address) {
     found_[address] = code_->bytes[address] == 0 ? ByteRole::Byte : ByteRole::Text;
   }
@@ -640,9 +710,9 @@ bool Tracer::CouldBeRoutine(uint32_t address) const {
          ZeroEndedTextEnd(address, stop_) == address;
 }
 
-bool Tracer::PushIfRoutine(uint32_t address) {
+bool Tracer::PushIfRoutine(uint32_t address, TraceReason why) {
   if (!CouldBeRoutine(address)) return false;
-  PushGuess(static_cast<uint16_t>(address));
+  PushGuess(static_cast<uint16_t>(address), why);
   return true;
 }
 
@@ -669,9 +739,13 @@ bool Tracer::PushRoutinesPointedTo(uint32_t table, uint32_t behind) {
   pointers += static_cast<uint32_t>(routines.size() + texts.size());
   if (routines.size() + texts.size() < FewestTableEntries || 2 * pointers < words) return false;
   pointerTables_.set(table);
-  for (uint16_t text : texts) MarkText(text, PointedTextEnd(text));
+  for (uint16_t text : texts) {
+    const uint32_t end = PointedTextEnd(text);
+    const uint32_t characters = end - text - (code_->bytes[end - 1] == 0);
+    MarkText(text, end, Because(TraceRule::PointedText, table, characters));
+  }
   for (uint16_t routine : routines) {
-    if (CouldBeRoutine(routine)) PushGuess(routine);
+    if (CouldBeRoutine(routine)) PushGuess(routine, Because(TraceRule::PointedRoutine, table));
   }
   return true;
 }
@@ -708,12 +782,15 @@ uint32_t Tracer::AddressTableEnd(uint32_t table, uint32_t gapEnd) {
   std::sort(different.begin(), different.end());
   different.erase(std::unique(different.begin(), different.end()), different.end());
   if (different.size() < FewestTableEntries) return table;
+  notes_.push_back(Note(table, end, Because(TraceRule::AddressTable, table, targets.size())));
   for (uint32_t address = table; address < end; address += 2) {
     found_[address] = ByteRole::Word;
     found_[address + 1] = ByteRole::WordHigh;
   }
   for (uint16_t target : targets) {
-    if (!IsInstructionStart(target)) Push(target, -1);
+    if (!IsInstructionStart(target)) {
+      Push(target, Because(TraceRule::AddressTableTarget, table));
+    }
   }
   return end;
 }
@@ -823,6 +900,30 @@ std::vector<LostFlow> Tracer::LostFlows() const {
   return lost;
 }
 
+bool NamesItsLoad(TraceRule rule) {
+  return rule == TraceRule::LoadedRoutine || rule == TraceRule::AddressTable;
+}
+
+// The addresses that LD rr,nn loads, each with the first LD that loads it: in the notes of
+// routines and tables found there, whose at is that address until now, and as a Loaded note.
+void Tracer::NoteLoads() {
+  std::vector<std::pair<uint16_t, uint16_t>> byAddress;
+  if (std::any_of(notes_.begin(), notes_.end(),
+                  [](const TraceNote& note) { return NamesItsLoad(note.reason.rule); })) {
+    byAddress = loads_;
+    std::sort(byAddress.begin(), byAddress.end());
+  }
+  for (TraceNote& note : notes_) {
+    if (!NamesItsLoad(note.reason.rule)) continue;
+    const auto load = std::lower_bound(byAddress.begin(), byAddress.end(),
+                                       std::pair<uint16_t, uint16_t>{note.reason.at, 0});
+    note.reason.at = load->second;
+  }
+  for (const auto& [address, load] : loads_) {
+    if (InRange(address)) notes_.push_back(Note(address, address + 1u, Because(TraceRule::Loaded, load)));
+  }
+}
+
 std::optional<CodeTrace> Tracer::Run() {
   Seed();
   int rounds = 0;
@@ -838,6 +939,10 @@ std::optional<CodeTrace> Tracer::Run() {
   CodeTrace trace;
   std::copy(roles_.begin() + start_, roles_.begin() + stop_, trace.roles.begin() + start_);
   trace.lostFlows = LostFlows();
+  trace.start = start_;
+  trace.stop = stop_;
+  NoteLoads();
+  trace.notes = std::move(notes_);
   return trace;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/memory_image.h"
+#include "engine/operation.h"
 
 // What a routine takes from behind the RST or CALL that reaches it: it reads the bytes through
 // its return address and returns behind them, so the code goes on after them.
@@ -66,9 +67,63 @@ struct LostFlow {
   bool operator==(const LostFlow&) const = default;
 };
 
+// The rule of the trace that decided bytes: for code, where the path that decoded them started;
+// for data and texts, what found them.
+enum class TraceRule : uint8_t {
+  RangeStart,          // code: the start of the range
+  Entry,               // code: an entry point named by the user, at
+  UserCode,            // code: the user's code mark
+  MachineEntry,        // code: a restart address or $0066 with a routine there, at
+  ReachedFrom,         // code: the jump or call at at
+  JumpTable,           // code: a table of count JP nn at at
+  AddressTableTarget,  // code: a word of the table of addresses at at leads there
+  PointedRoutine,      // code: a word of the data with pointers at at leads there
+  LoadedRoutine,       // code: a routine whose address the LD at at loads
+  ReadsAsCode,         // code: unreached bytes that read as code from end to end
+  UserByte,            // data: the user's byte mark
+  UserWord,            // data: the user's word mark
+  ArgumentBytes,       // data: the bytes behind the call or restart at at
+  ArgumentWord,        // data: the word behind the call or restart at at
+  ArgumentString,      // text: the string behind the call or restart at at
+  AddressTable,        // data: a table of count words to code, its address loaded by the LD at at
+  ZeroEndedText,       // text: count characters at at and a zero
+  PointedText,         // text: count characters (and a zero) that the pointers at at lead to
+  Loaded,              // data: no path reaches it, and the LD at at loads its address
+  UnreachedText,       // text: printable characters, mostly letters, that no path reaches
+  Fill,                // data: at least three of the byte at, $00 or $FF, that no path reaches
+  Unreached,           // data: no path reaches it and it does not read as code
+};
+
+constexpr bool DecidesCode(TraceRule rule) { return rule <= TraceRule::ReadsAsCode; }
+
+struct TraceReason {
+  TraceRule rule = TraceRule::Unreached;
+  // The jump's or call's mnemonic in a region of ReachedFrom or an argument rule: the trace
+  // leaves it None, TraceRegions decodes it.
+  Mnemonic via = Mnemonic::None;
+  uint16_t at = 0;
+  uint16_t count = 0;
+  bool operator==(const TraceReason&) const = default;
+};
+
+// A rule that fired on the bytes from first to last. Code notes are made one for each
+// path that decodes instructions (it spans them), data notes one for each mark, table, text or
+// argument found, and a Loaded note for the one byte at each address that LD rr,nn loads;
+// UnreachedText, Fill and Unreached are what no note covers. trace_reasons.h makes regions of
+// them when they are asked for, so that a trace costs hardly more for its reasons.
+struct TraceNote {
+  uint16_t first;
+  uint16_t last;
+  TraceReason reason;
+  bool operator==(const TraceNote&) const = default;
+};
+
 struct CodeTrace {
   std::vector<ByteRole> roles = std::vector<ByteRole>(MemorySize, ByteRole::Outside);
   std::vector<LostFlow> lostFlows;  // in address order, each at an instruction of the result
+  uint32_t start = 0;  // the span traced, up to stop
+  uint32_t stop = 0;
+  std::vector<TraceNote> notes;  // in the order the rules fired
 };
 
 // Traces the range of image. userMarked holds the addresses whose mark in image the user set:

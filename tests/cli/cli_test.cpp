@@ -892,8 +892,10 @@ TEST_F(CliTest, TraceListsCodeAsInstructionsAndDataAsDataAndReportsWhereTheFlowI
   reporting.insert(reporting.begin(), "--trace-report");
   const Outcome reported = Run(reporting);
   EXPECT_EQ(reported.out, outcome.out);
-  EXPECT_EQ(reported.err, Hex4(rom.Label("bad_command") - 1) +
-                              ": flow lost: jump to an address computed at run time\n");
+  // The lost flows come first, then the regions of the trace from the first byte on.
+  const std::string lost =
+      Hex4(rom.Label("bad_command") - 1) + ": flow lost: jump to an address computed at run time\n";
+  EXPECT_EQ(reported.err.substr(0, lost.size() + 6), lost + "$" + Hex4(rom.origin) + "-");
 }
 
 // An entry starts a path where nothing else does; the marks given win over the trace.

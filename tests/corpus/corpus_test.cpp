@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/decoder.h"
+#include "engine/trace_reasons.h"
 #include "tests/common/test_support.h"
 
 namespace {
@@ -164,6 +165,48 @@ TEST(Corpus, EveryHardCaseComesOutAsItsSourceSays) {
       if (truth == SourceRole::InstructionStart) {
         EXPECT_EQ(role, ByteRole::Instruction) << "at " << program->origin + offset;
       }
+    }
+  }
+}
+
+// The report's regions cover each program exactly, in address order, one after the other, each
+// with another reason than the one before; a code region holds code and a data or text region
+// none; and the lookup by address finds the region of every byte, and none outside.
+TEST(Corpus, TheReportsRegionsTileEachProgramAndKeepToItsRoles) {
+  for (const CorpusProgram& program : Corpus()) {
+    SCOPED_TRACE(program.name);
+    ASSERT_TRUE(program.Loaded()) << program.problem;
+    MemoryImage image;
+    std::copy(program.bytes.begin(), program.bytes.end(), image.bytes.begin() + program.origin);
+    const CodeTrace trace = TraceCode(image, AddressSet{}, program.request);
+    const std::vector<TraceRegion> regions = TraceRegions(trace, image);
+    ASSERT_FALSE(regions.empty());
+    EXPECT_EQ(regions.front().first, program.origin);
+    EXPECT_EQ(regions.back().last, program.End() - 1);
+    std::vector<std::string> faults;
+    for (std::size_t index = 0; index < regions.size(); ++index) {
+      const TraceRegion& region = regions[index];
+      const std::string text = RegionText(region);
+      if (region.first > region.last) faults.push_back("reversed " + text);
+      if (index > 0 && (region.first != regions[index - 1].last + 1u ||
+                        region.reason == regions[index - 1].reason)) {
+        faults.push_back("not behind a region of another reason: " + text);
+      }
+      for (uint32_t address = region.first; address <= region.last; ++address) {
+        if (IsCode(trace.roles[address]) != DecidesCode(region.reason.rule)) {
+          faults.push_back("the role at " + std::to_string(address) + " differs from " + text);
+        }
+        if (RegionAt(regions, static_cast<uint16_t>(address)) != &region) {
+          faults.push_back("the lookup misses " + std::to_string(address) + " of " + text);
+        }
+      }
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    if (program.origin > 0) {
+      EXPECT_EQ(RegionAt(regions, program.origin - 1), nullptr);
+    }
+    if (program.End() < MemorySize) {
+      EXPECT_EQ(RegionAt(regions, static_cast<uint16_t>(program.End())), nullptr);
     }
   }
 }

@@ -33,10 +33,26 @@ wait_for_program_end
 
 saved="$session_dir/traced.asm"
 [ -f "$saved" ] || fail "no traced.asm; the folder holds: $(ls "$session_dir")"
-lost=$("$batch_tool" --trace --rst 8:byte --rst '$18:string' --trace-report \
+report=$("$batch_tool" --trace --rst 8:byte --rst '$18:string' --trace-report \
   "$session_dir/rom" 2>&1 >/dev/null)
+# The lost flows come first, then the regions "$FIRST-$LAST: KIND, REASON" from the first byte
+# of the ROM to its last, each behind the one before.
+lost=$(sed '/^\$/,$d' <<<"$report")
 [ "$lost" = "00AA: flow lost: jump to an address computed at run time" ] ||
   fail "the batch tool reports: $lost"
+regions=$(sed -n '/^\$/,$p' <<<"$report")
+behind=0
+while read -r region; do
+  [[ $region =~ ^\$([0-9A-F]{4})-\$([0-9A-F]{4}):\ (code|data|text),\  ]] ||
+    fail "not a region: $region"
+  (( 16#${BASH_REMATCH[1]} == behind )) || fail "not behind the region before: $region"
+  behind=$(( 16#${BASH_REMATCH[2]} + 1 ))
+done <<<"$regions"
+(( behind == $(stat -c %s "$session_dir/rom") )) || fail "the regions end at $behind"
+grep -q '^\$00AF-\$00B6: data, a table of 4 addresses of code, loaded at \$009E$' <<<"$regions" ||
+  fail "the table of commands is not a region of its own: $regions"
+grep -q ': code, reached from \$0082 (RST)$' <<<"$regions" ||
+  fail "no region says which restart reached it: $regions"
 expected=$("$batch_tool" --trace --rst 8:byte --rst '$18:string' "$session_dir/rom" |
   sed 's/JP (HL)\r$/JP (HL);flow lost: jump to an address computed at run time\r/' | od -An -c)
 actual=$(od -An -c "$saved")
