@@ -27,7 +27,14 @@ void ListingAppend(std::string_view text);
 // ListingAppendWritten appends the first length of them as a line.
 char* ListingLineSpace(std::size_t room);
 void ListingAppendWritten(std::size_t length);
+// Forgets every line, and the tips of the lines with them.
 void ListingClear();
+// What the list shows when the pointer rests on a line: tips(index) gives the text, "" for
+// none. The tips stay until the listing is next cleared; a listing has none at first.
+using LineTips = std::function<std::string(int index)>;
+void ListingSetTips(LineTips tips);
+// The tip of a line, "" for none.
+std::string ListingTip(int index);
 int ListingSelected();
 // Selects a line and scrolls it into view (on screen: when the window is next served).
 void ListingSelect(int index);

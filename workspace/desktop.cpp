@@ -3,6 +3,7 @@
 void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
   desktop.session = Session{};
   desktop.rows.clear();
+  desktop.traceRegions.clear();
   desktop.lastFindText.clear();
   desktop.keepComments = false;
   desktop.lastDirectory = currentDirectory;

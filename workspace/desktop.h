@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/trace_reasons.h"
 #include "workspace/session.h"
 
 // What a line of the listing on screen stands for; its text is the platform listing's line of
@@ -18,6 +19,9 @@ struct ListingRow {
 struct Desktop {
   Session session;
   std::vector<ListingRow> rows;  // one for each line of the listing, in its order
+  // Why the last Trace code decided what it did, region by region: the tips of the lines it
+  // listed, until the next listing.
+  std::vector<TraceRegion> traceRegions;
   std::string lastDirectory;     // the folder the file requesters offer; ends in a separator
   std::string lastFindText;      // what Find last looked for; "" before the first Find
   // Tools "Keep comments when disassembling": Disassemble and Trace code put the comments back

@@ -38,6 +38,7 @@ void RebuildListingWithComments(Desktop& desktop) {
   if (desktop.session.load.result < 0) return;
   ListingClear();
   desktop.rows.clear();
+  desktop.traceRegions.clear();
   WindowListingSink sink(desktop.rows);
   ListSession(desktop.session, sink, EscapeDown);
 }

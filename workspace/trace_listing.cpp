@@ -5,6 +5,7 @@
 #include "engine/code_trace.h"
 #include "engine/decoder.h"
 #include "engine/hex_text.h"
+#include "engine/trace_reasons.h"
 #include "platform/platform.h"
 #include "workspace/value_text.h"
 #include "workspace/workspace.h"
@@ -39,6 +40,16 @@ std::string ProposedRule(const Desktop& desktop) {
   return calls ? HexWord(*item.Target()) + ":" : "";
 }
 
+// Each line's tip says why the trace decided what it did there: "$8010-$8015: text, 5
+// characters and a zero".
+void ShowReasons(Desktop& desktop, const CodeTrace& trace) {
+  desktop.traceRegions = TraceRegions(trace, desktop.session.image);
+  ListingSetTips([&desktop](int index) -> std::string {
+    const TraceRegion* region = RegionAt(desktop.traceRegions, desktop.rows[index].address);
+    return region == nullptr ? "" : RegionText(*region);
+  });
+}
+
 }  // namespace
 
 // As Disassemble: nothing read, nothing changes; where it lists nothing, there is nothing to
@@ -55,6 +66,7 @@ void TraceListing(Desktop& desktop) {
   if (!trace) return;
   RebuildListing(desktop);
   CommentLostFlow(desktop, trace->lostFlows);
+  ShowReasons(desktop, *trace);
 }
 
 void AddEntryPoint(Desktop& desktop) {

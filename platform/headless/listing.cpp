@@ -1,6 +1,8 @@
 // The headless listing: lines held in memory, no window to serve.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "engine/memory_image.h"
 #include "platform/line_store.h"
@@ -9,6 +11,7 @@
 namespace {
 LineStore Lines;
 int Selected = -1;
+LineTips Tips;
 
 // A run that went round memory past $FFFF would list until memory runs out; these bounds stop
 // the process at once, loudly, instead. One run lists at most 65,536 lines, one an address,
@@ -51,7 +54,11 @@ void ListingSelectCentred(int index) { Selected = index; }
 void ListingClear() {
   Lines.Clear();
   Selected = -1;
+  Tips = {};
   RoomAsked = 0;
 }
+
+void ListingSetTips(LineTips tips) { Tips = std::move(tips); }
+std::string ListingTip(int index) { return Tips ? Tips(index) : ""; }
 
 void PollEvents() {}

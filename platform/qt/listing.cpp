@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/line_store.h"
 #include "platform/qt/qt_layer.h"
@@ -22,6 +23,7 @@ namespace {
 
 LineStore Lines;
 int Selected = -1;
+LineTips Tips;
 bool CentreSelected = false;  // the next push scrolls the selected line to the middle
 
 // Far more than the list shows across, and little enough to lay out at once: a line of
@@ -49,8 +51,12 @@ class ListingModel final : public QAbstractListModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return ShownText(Lines.Line(index.row()));
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return ShownText(Lines.Line(index.row()));
+    if (role != Qt::ToolTipRole) return {};
+    const std::string tip = ListingTip(index.row());
+    if (tip.empty()) return {};
+    return QString::fromUtf8(tip.data(), static_cast<qsizetype>(tip.size()));
   }
 
   void ShowRowsUpTo(int count) {
@@ -232,8 +238,12 @@ void ListingClear() {
   Lines.Clear();
   Selected = -1;
   CentreSelected = false;
+  Tips = {};
   if (Model != nullptr) Model->ShowNoRows();
 }
+
+void ListingSetTips(LineTips tips) { Tips = std::move(tips); }
+std::string ListingTip(int index) { return Tips ? Tips(index) : ""; }
 
 void AcceptDroppedFiles() {
   View->setAcceptDrops(true);

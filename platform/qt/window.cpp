@@ -129,6 +129,8 @@ bool OpenMainWindow(std::string_view title, int innerWidth, int innerHeight) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return false;
   Window = new MainWindow;
+  // The lines' tips show whether or not the window manager has made the window active.
+  Window->setAttribute(Qt::WA_AlwaysShowToolTips);
   Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint);

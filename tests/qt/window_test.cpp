@@ -175,3 +175,20 @@ TEST_F(QtTest, CloseBoxAsksInsteadOfClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line's tip is what the list's model gives the view for a tooltip; a line without one, and
+// every line once the listing is cleared, gives the view nothing to show.
+TEST_F(QtTest, LinesShowTheirTipsUntilTheListingIsCleared) {
+  FillListing(3, -1);
+  ListingSetTips([](int index) { return index == 1 ? std::string("$0001: code, the start") : ""; });
+  const QAbstractItemModel* model = ListingView()->model();
+  EXPECT_EQ(model->data(model->index(1, 0), Qt::ToolTipRole).toString(), "$0001: code, the start");
+  EXPECT_FALSE(model->data(model->index(0, 0), Qt::ToolTipRole).isValid());
+  ListingClear();
+  FillListing(3, -1);
+  EXPECT_FALSE(model->data(model->index(1, 0), Qt::ToolTipRole).isValid());
+}
+
+}  // namespace

@@ -172,3 +172,31 @@ TEST_F(TraceTest, DoesNothingBeforeAFileIsLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each line listed by Trace code tells, as its tip, the region of the trace's report that holds
+// it; until the next listing, which may show marks the trace did not make.
+TEST_F(TraceTest, EveryLineTellsWhyTheTraceDecidedWhatItDidUntilTheNextListing) {
+  const AssembledProgram program = Load(R"asm(
+        org $8000
+start:  ld hl,message
+        call print
+        ret
+message:
+        db "Hi",0
+print:  ld a,(hl)
+        ret
+)asm");
+  EXPECT_EQ(ListingTip(0), "");
+  TraceListing(desktop);
+  const auto tipAt = [&](uint16_t address) { return ListingTip(IndexOfAddress(address)); };
+  EXPECT_EQ(tipAt(program.Label("start")), "$8000-$8006: code, the start of the range");
+  EXPECT_EQ(tipAt(program.Label("message")),
+            "$8007-$8009: data, reached by no path, its address loaded at $8000");
+  EXPECT_EQ(tipAt(program.Label("print")), "$800A-$800B: code, reached from $8003 (CALL)");
+  RebuildListing(desktop);
+  EXPECT_EQ(ListingTip(IndexOfAddress(program.Label("print"))), "");
+}
+
+}  // namespace
