@@ -203,7 +203,7 @@ constexpr Command Commands[] = {
     Command{MenuExportSource, Run<ExportSourceFile>},
     Command{MenuWhereFromComments, WhereFromCommentsOrNot},
     Command{MenuTraceCode, Run<TraceListing>},
-    Command{MenuEntryPoint, Run<AddEntryPoint>},
+    Command{MenuEntryPoint, Run<ToggleEntryPoint>},
     Command{MenuCallArguments, Run<EnterArgumentRule>},
     Command{MenuLabel, Run<EnterLabel>},
     Command{MenuSaveProject, Run<SaveProjectFile>},

@@ -75,11 +75,9 @@ void ClearMarks(Session& session) {
   session.tracedTexts.reset();
 }
 
-void AddEntryPoint(Session& session, uint16_t address) {
+void ToggleEntryPoint(Session& session, uint16_t address) {
   std::vector<uint16_t>& entries = session.entries;
-  if (std::find(entries.begin(), entries.end(), address) == entries.end()) {
-    entries.push_back(address);
-  }
+  if (std::erase(entries, address) == 0) entries.push_back(address);
 }
 
 std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool()>& cancelled) {

@@ -76,7 +76,8 @@ void MarkAddresses(Session& session, uint16_t first, uint16_t last, Mark mark);
 // Every address is code again, and the entry points, argument rules and traced texts are
 // forgotten.
 void ClearMarks(Session& session);
-void AddEntryPoint(Session& session, uint16_t address);
+// Adds address to the entry points, or takes it away when it is one.
+void ToggleEntryPoint(Session& session, uint16_t address);
 
 // ---- Trace -----------------------------------------------------------------------------------
 

@@ -69,10 +69,10 @@ void TraceListing(Desktop& desktop) {
   ShowReasons(desktop, *trace);
 }
 
-void AddEntryPoint(Desktop& desktop) {
+void ToggleEntryPoint(Desktop& desktop) {
   const int selected = ListingSelected();
   if (selected < 0) return;
-  AddEntryPoint(desktop.session, desktop.rows[selected].address);
+  ToggleEntryPoint(desktop.session, desktop.rows[selected].address);
 }
 
 void EnterArgumentRule(Desktop& desktop) {

@@ -30,8 +30,9 @@ void SetLineComment(Desktop& desktop, int index, std::string_view comment);
 // Tools "Trace code": traces the session, rebuilds the listing, and comments the lines where the
 // flow was lost.
 void TraceListing(Desktop& desktop);
-// Tools "Entry point": the selected line's address is where the next trace also enters.
-void AddEntryPoint(Desktop& desktop);
+// Tools "Entry point": the selected line's address is where the next trace also enters; on an
+// entry point already, it is one no more.
+void ToggleEntryPoint(Desktop& desktop);
 // Tools "Call arguments...": asks what follows a RST or CALL ("$18:string") for the next trace;
 // proposes the routine of the selected line when that is a RST or CALL.
 void EnterArgumentRule(Desktop& desktop);

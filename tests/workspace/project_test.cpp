@@ -75,7 +75,7 @@ class ProjectTest : public WorkspaceTest {
     desktop.keepComments = !desktop.keepComments;
     TraceListing(desktop);
     Select(rom.Label("vectors") + 3);
-    AddEntryPoint(desktop);
+    ToggleEntryPoint(desktop);
     TraceListing(desktop);
     Select(rom.Label("start"));
     Answer(EditComment, "cold start");

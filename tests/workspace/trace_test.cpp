@@ -66,9 +66,11 @@ helper: ld b,2
   EXPECT_EQ(LineAt(0x8003), "8003 DEFB $06");
 
   ListingSelect(IndexOfAddress(0x8003));
-  AddEntryPoint(desktop);
-  AddEntryPoint(desktop);
+  ToggleEntryPoint(desktop);
   EXPECT_EQ(session.entries, std::vector<uint16_t>{0x8003});
+  ToggleEntryPoint(desktop);
+  EXPECT_TRUE(session.entries.empty()) << "Entry point on an entry point takes it away";
+  ToggleEntryPoint(desktop);
   TraceListing(desktop);
   EXPECT_EQ(LineAt(0x8003), "8003 LD B,$02");
   EXPECT_EQ(LineAt(0x8005), "8005 LD C,$03");
