@@ -63,13 +63,22 @@ void SelectNextLineHolding(std::string_view text) {
 
 }  // namespace
 
+// A name the session has for an address (given with Label... or imported) stands for it; no
+// name reads as a number, as a name never begins with a digit, "$" or "#".
 void GoToAddress(Desktop& desktop) {
   const std::string answer =
       InputBox("Go to address", "Go to($-hex/dec):", SelectedAddressText(desktop));
   if (answer.empty()) return;
   const Read<AddressValue> address = ReadBoxAddress(answer);
-  if (!address) return ShowMessage("Address", address.error());
-  const int line = address->above16Bits ? NoLine : LineHolding(desktop, address->wrapped);
+  const std::optional<uint16_t> named =
+      address ? std::nullopt : AddressNamed(desktop.session.labels, answer);
+  if (!address && !named) return ShowMessage("Address", address.error());
+  int line = NoLine;
+  if (named) {
+    line = LineHolding(desktop, *named);
+  } else if (!address->above16Bits) {
+    line = LineHolding(desktop, address->wrapped);
+  }
   if (line == NoLine) return ShowMessage("Address", "Not in the listing!");
   ListingSelectCentred(line);
 }

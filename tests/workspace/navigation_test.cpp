@@ -24,6 +24,7 @@ class GoToTable : public NavigationTest, public ::testing::WithParamInterface<Go
 
 TEST_P(GoToTable, SelectsTheLineThatHoldsTheAddress) {
   DropProgram();
+  session.labels = {{0x8003, {"load_a"}}, {0x8004, {"inside"}}, {0x9000, {"far"}}};
   ScriptAnswer(GetParam().answer);
   GoToAddress(desktop);
 
@@ -50,6 +51,10 @@ const GoToCase GoToCases[] = {
     {"$", 3, "Not in the listing!"},
     {"8000h", 3, "Wrong number!"},
     {"$80 00", 3, "Wrong number!"},
+    {"load_a", 1, ""},    // a name stands for its address
+    {"inside", 1, ""},
+    {"LOAD_A", 3, "Wrong number!"},  // names are told apart by case, as the assemblers do
+    {"far", 3, "Not in the listing!"},
     {"", 3, ""},          // cancelled
 };
 
