@@ -49,14 +49,23 @@ bool HoldsIgnoringCase(std::string_view line, std::string_view text) {
   return std::search(line.begin(), line.end(), text.begin(), text.end(), same) != line.end();
 }
 
+// A line's names are part of what it holds, though the listing does not show them yet.
+bool LineHolds(const Desktop& desktop, int index, std::string_view text) {
+  if (HoldsIgnoringCase(ListingLine(index), text)) return true;
+  const auto named = desktop.session.labels.find(desktop.rows[index].address);
+  if (named == desktop.session.labels.end()) return false;
+  return std::any_of(named->second.begin(), named->second.end(),
+                     [&](const std::string& name) { return HoldsIgnoringCase(name, text); });
+}
+
 // Looks from the line after the selected one to the end, then from the top; the selected line
 // itself comes last, so a text found only there selects it again.
-void SelectNextLineHolding(std::string_view text) {
+void SelectNextLineHolding(const Desktop& desktop, std::string_view text) {
   const int count = ListingCount();
   const int first = ListingSelected() + 1;
   for (int step = 0; step < count; ++step) {
     const int index = (first + step) % count;
-    if (HoldsIgnoringCase(ListingLine(index), text)) return ListingSelectCentred(index);
+    if (LineHolds(desktop, index, text)) return ListingSelectCentred(index);
   }
   ShowMessage("Find", "Not found!");
 }
@@ -87,10 +96,10 @@ void FindText(Desktop& desktop) {
   const std::string answer = InputBox("Find", "Find text:", desktop.lastFindText);
   if (answer.empty()) return;
   desktop.lastFindText = answer;
-  SelectNextLineHolding(desktop.lastFindText);
+  SelectNextLineHolding(desktop, desktop.lastFindText);
 }
 
 void FindNext(Desktop& desktop) {
   if (desktop.lastFindText.empty()) return FindText(desktop);
-  SelectNextLineHolding(desktop.lastFindText);
+  SelectNextLineHolding(desktop, desktop.lastFindText);
 }

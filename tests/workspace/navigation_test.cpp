@@ -88,6 +88,7 @@ class FindTable : public NavigationTest, public ::testing::WithParamInterface<Fi
 
 TEST_P(FindTable, SelectsTheNextLineHoldingTheTextInAnyCase) {
   ShowLines(Lines, GetParam().selected);
+  session.labels = {{0x0004, {"copy_b", "Restore"}}};
   ScriptAnswer(GetParam().text);
   FindText(desktop);
   EXPECT_EQ(ListingSelected(), GetParam().found);
@@ -105,6 +106,8 @@ const FindCase FindCases[] = {
     {4, "0005", 4, false},
     {2, "$02", 2, true},
     {2, "ld  a", 2, true},
+    {0, "copy", 3, false},     // a name of the line's address, not shown
+    {0, "STORE", 3, false},    // any of its names, in any case
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, FindTable, ::testing::ValuesIn(FindCases));
