@@ -88,7 +88,8 @@ void ShowPopupMenuAtLine(int index);
 enum class EventKind {
   ListRightButtonReleased,  // the right mouse button was released over the list
   ListMenuKey,              // the menu key or Shift+F10 was pressed on the list
-  ListOther,                // any other event of the list (selection changed, double click)
+  ListActivated,            // Return or a double click on a line of the list
+  ListOther,                // any other event of the list (selection changed)
   MenuCommand,              // an item of the menu bar or of the pop-up menu was chosen
   FilesDropped,             // files were dropped on the list
   CloseRequest,             // the close box of the main window

@@ -66,6 +66,9 @@ constexpr MenuItem ToolsMenu[] = {
     Separator,
     MenuItem{MenuWhereFromComments, "Where-from comments"},
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
+    Separator,
+    MenuItem{MenuBack, "Back", "Alt+Left"},
+    MenuItem{MenuForward, "Forward", "Alt+Right"},
 };
 
 struct Menu {
@@ -196,6 +199,8 @@ constexpr Command Commands[] = {
     Command{MenuGoToAddress, Run<GoToAddress>},
     Command{MenuFind, Run<FindText>},
     Command{MenuFindNext, Run<FindNext>},
+    Command{MenuBack, Run<GoBack>},
+    Command{MenuForward, Run<GoForward>},
     Command{MenuToolsMarkCode, MarkLine<MarkCode>},
     Command{MenuToolsMarkByte, MarkLine<MarkByte>},
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},
@@ -230,6 +235,9 @@ LoopStep Dispatch(Desktop& desktop, const Event& event) {
       return LoopStep::Continue;
     case EventKind::MenuCommand:
       return DispatchMenuCommand(desktop, event.menuId);
+    case EventKind::ListActivated:
+      FollowSelectedLine(desktop);
+      return LoopStep::Continue;
     case EventKind::FilesDropped:
       DropImage(desktop, event.droppedNames);
       return LoopStep::Continue;

@@ -32,6 +32,8 @@ enum MenuId : int {
   MenuClearMarks = 106,
   MenuExportSource = 110,
   MenuWhereFromComments = 112,
+  MenuBack = 114,
+  MenuForward = 115,
   MenuTraceCode = 120,
   MenuEntryPoint = 121,
   MenuCallArguments = 122,

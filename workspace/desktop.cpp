@@ -5,6 +5,8 @@ void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
   desktop.rows.clear();
   desktop.traceRegions.clear();
   desktop.lastFindText.clear();
+  desktop.backward.clear();
+  desktop.forward.clear();
   desktop.keepComments = false;
   desktop.lastDirectory = currentDirectory;
   std::string& folder = desktop.lastDirectory;

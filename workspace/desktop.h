@@ -24,6 +24,10 @@ struct Desktop {
   std::vector<TraceRegion> traceRegions;
   std::string lastDirectory;     // the folder the file requesters offer; ends in a separator
   std::string lastFindText;      // what Find last looked for; "" before the first Find
+  // Where the user was before each step made by following a line, most recent last, and the
+  // steps gone back over, to go forward again.
+  std::vector<uint16_t> backward;
+  std::vector<uint16_t> forward;
   // Tools "Keep comments when disassembling": Disassemble and Trace code put the comments back
   // on the new listing instead of forgetting them.
   bool keepComments = false;

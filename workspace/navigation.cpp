@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/decoder.h"
+#include "engine/source_labels.h"
 #include "platform/platform.h"
 #include "workspace/value_text.h"
 #include "workspace/workspace.h"
@@ -91,6 +93,38 @@ void GoToAddress(Desktop& desktop) {
   if (line == NoLine) return ShowMessage("Address", "Not in the listing!");
   ListingSelectCentred(line);
 }
+
+void FollowSelectedLine(Desktop& desktop) {
+  const int selected = ListingSelected();
+  if (selected < 0) return;
+  const uint16_t from = desktop.rows[selected].address;
+  const Item item = DecodeItem(desktop.session.image, from);
+  const std::optional<uint16_t> target = NamedAddress(item, LabelChoice::CodeAndData);
+  if (!target) return;
+  const int line = LineHolding(desktop, *target);
+  if (line == NoLine) return ShowMessage("Address", "Not in the listing!");
+  desktop.backward.push_back(from);
+  desktop.forward.clear();
+  ListingSelectCentred(line);
+}
+
+namespace {
+
+// One step through the history: from the places on one side to those on the other.
+void Retrace(Desktop& desktop, std::vector<uint16_t>& from, std::vector<uint16_t>& to) {
+  const int selected = ListingSelected();
+  if (from.empty() || selected < 0) return;
+  const int line = LineHolding(desktop, from.back());
+  from.pop_back();
+  if (line == NoLine) return;
+  to.push_back(desktop.rows[selected].address);
+  ListingSelectCentred(line);
+}
+
+}  // namespace
+
+void GoBack(Desktop& desktop) { Retrace(desktop, desktop.backward, desktop.forward); }
+void GoForward(Desktop& desktop) { Retrace(desktop, desktop.forward, desktop.backward); }
 
 void FindText(Desktop& desktop) {
   const std::string answer = InputBox("Find", "Find text:", desktop.lastFindText);

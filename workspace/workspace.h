@@ -44,6 +44,14 @@ void GoToAddress(Desktop& desktop);
 void FindText(Desktop& desktop);
 // Menu "Find next": looks for the last text asked for again; asks first when there is none.
 void FindNext(Desktop& desktop);
+// Return or a double click on a line: when its item names an address in the listing (the
+// target of a jump, call or restart, the address an LD takes or a DEFW holds), selects the line
+// that holds it, remembering where the user was.
+void FollowSelectedLine(Desktop& desktop);
+// Tools "Back" and "Forward": through the places that following lines went from and to, as a
+// browser goes through pages.
+void GoBack(Desktop& desktop);
+void GoForward(Desktop& desktop);
 
 // Menu "Save...": writes every line of the listing to an .asm or .lst file.
 void SaveListing(Desktop& desktop);

@@ -152,6 +152,8 @@ void FollowUserSelection() {
     const QModelIndexList rows = View->selectionModel()->selectedRows();
     Selected = rows.isEmpty() ? -1 : rows.first().row();
   });
+  QObject::connect(View, &QAbstractItemView::activated, View,
+                   [] { QueueEvent({EventKind::ListActivated, -1, {}}); });
 }
 
 }  // namespace

@@ -161,3 +161,24 @@ TEST_F(QtTest, DroppedNameNotInUtf8KeepsItsBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The next event that is not the wake-up a key press gives the loop (the list passes Return on
+// to the window too, so a press may wake it twice).
+EventKind NextEventButWakeUps() {
+  EventKind kind = WaitEvent().kind;
+  while (kind == EventKind::Other) kind = WaitEvent().kind;
+  return kind;
+}
+
+// Return on a line becomes a program event, for following the line.
+TEST_F(QtTest, ReturnOnALineAsksToFollowIt) {
+  FillListing(3, 1);
+  QListView* list = ListingView();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(NextEventButWakeUps(), EventKind::ListActivated);
+}
+
+}  // namespace

@@ -23,7 +23,8 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {130, "Save project..."}, {131, "Open project..."},
                           {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
                           {134, "Export symbols..."}, {-1, ""}, {112, "Where-from comments"},
-                          {110, "Export source..."}};
+                          {110, "Export source..."}, {-1, ""},
+                          {114, "Back"}, {115, "Forward"}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.

@@ -145,3 +145,56 @@ TEST_F(NavigationTest, FindOnAnEmptyListingIsNotFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// $8000 CALL $8008, $8003 LD HL,$800A, $8006 JR $8003, $8008 RET, $8009 NOP, $800A DEFW $8006
+// (a word mark): Return on a line goes where its item points; Back and Forward retrace.
+TEST_F(NavigationTest, FollowingLinesAndGoingBackAndForward) {
+  session.start = 0x8000;
+  session.image.marks[0x800A] = MarkWord;
+  DropImage(desktop,
+            File("calls.bin", std::string("\xCD\x08\x80\x21\x0A\x80\x18\xFB\xC9\x00\x06\x80", 12))
+                .string());
+  const auto selectedAddress = [] { return std::string(ListingLine(ListingSelected()), 0, 4); };
+  ListingSelect(0);
+  GoBack(desktop);  // nowhere to go back to yet
+  EXPECT_EQ(selectedAddress(), "8000");
+  FollowSelectedLine(desktop);  // CALL $8008
+  EXPECT_EQ(selectedAddress(), "8008");
+  FollowSelectedLine(desktop);  // RET names nothing: stays
+  EXPECT_EQ(selectedAddress(), "8008");
+  ListingSelect(5);
+  FollowSelectedLine(desktop);  // DEFW $8006
+  EXPECT_EQ(selectedAddress(), "8006");
+  FollowSelectedLine(desktop);  // JR $8003
+  EXPECT_EQ(selectedAddress(), "8003");
+  FollowSelectedLine(desktop);  // LD HL,$800A
+  EXPECT_EQ(selectedAddress(), "800A");
+  GoBack(desktop);
+  EXPECT_EQ(selectedAddress(), "8003");
+  GoBack(desktop);
+  EXPECT_EQ(selectedAddress(), "8006");
+  GoForward(desktop);
+  EXPECT_EQ(selectedAddress(), "8003");
+  GoBack(desktop);
+  GoBack(desktop);
+  EXPECT_EQ(selectedAddress(), "800A");
+  GoBack(desktop);
+  EXPECT_EQ(selectedAddress(), "8000");
+  GoForward(desktop);  // to where the user stood when leaving, not where the step landed
+  EXPECT_EQ(selectedAddress(), "800A");
+  FollowSelectedLine(desktop);  // a new step drops the way forward
+  GoForward(desktop);
+  EXPECT_EQ(selectedAddress(), "8006");
+  EXPECT_TRUE(Headless().messages.empty());
+
+  ListingSelect(0);
+  session.image.bytes[0x8001] = 0x00;  // CALL $8000 is listed; a call out of the listing says so
+  session.image.bytes[0x8002] = 0x90;
+  FollowSelectedLine(desktop);
+  EXPECT_EQ(Headless().messages, (Messages{{"Address", "Not in the listing!"}}));
+  EXPECT_EQ(selectedAddress(), "8000");
+}
+
+}  // namespace
