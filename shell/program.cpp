@@ -63,12 +63,11 @@ constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuKeepComments, "Keep comments when disassembling", "Ctrl+K"},
     MenuItem{MenuImportSymbols, "Import symbols...", "Ctrl+I"},
     MenuItem{MenuExportSymbols, "Export symbols...", "Ctrl+Shift+E"},
+    MenuItem{MenuBack, "Back", "Alt+Left"},
+    MenuItem{MenuForward, "Forward", "Alt+Right"},
     Separator,
     MenuItem{MenuWhereFromComments, "Where-from comments"},
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
-    Separator,
-    MenuItem{MenuBack, "Back", "Alt+Left"},
-    MenuItem{MenuForward, "Forward", "Alt+Right"},
 };
 
 struct Menu {

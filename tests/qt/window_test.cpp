@@ -82,9 +82,8 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
                    {121, "Entry point"}, {122, "Call arguments..."}, {123, "Label..."},
                    {-1, ""}, {130, "Save project..."}, {131, "Open project..."},
                    {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
-                   {134, "Export symbols..."}, {-1, ""}, {112, "Where-from comments"},
-                   {110, "Export source..."}, {-1, ""},
-                   {114, "Back"}, {115, "Forward"}}));
+                   {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"}, {-1, ""},
+                   {112, "Where-from comments"}, {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }
