@@ -212,13 +212,18 @@ std::string RegionText(const TraceRegion& region) {
   return HexWord(region.first) + "-" + HexWord(region.last) + ": " + ReasonText(region.reason);
 }
 
-std::vector<std::string> TraceReportLines(const CodeTrace& trace, const MemoryImage& image) {
+std::vector<std::string> TraceReportLines(std::span<const CodeTrace> traces,
+                                          const MemoryImage& image) {
   std::vector<std::string> lines;
-  for (const LostFlow& lost : trace.lostFlows) {
-    lines.push_back(HexWord(lost.address).substr(1) + ": " + LostFlowText(lost));
+  for (const CodeTrace& trace : traces) {
+    for (const LostFlow& lost : trace.lostFlows) {
+      lines.push_back(HexWord(lost.address).substr(1) + ": " + LostFlowText(lost));
+    }
   }
-  for (const TraceRegion& region : TraceRegions(trace, image)) {
-    lines.push_back(RegionText(region));
+  for (const CodeTrace& trace : traces) {
+    for (const TraceRegion& region : TraceRegions(trace, image)) {
+      lines.push_back(RegionText(region));
+    }
   }
   return lines;
 }

@@ -33,5 +33,7 @@ std::string ReasonText(const TraceReason& reason);
 // "$9000-$9010: code, reached from $8003 (CALL)".
 std::string RegionText(const TraceRegion& region);
 
-// What --trace-report writes: "ADDR: flow lost: ..." for each lost flow, then the regions.
-std::vector<std::string> TraceReportLines(const CodeTrace& trace, const MemoryImage& image);
+// What --trace-report writes for the traces of spans in address order: "ADDR: flow lost: ..."
+// for each lost flow, then the regions.
+std::vector<std::string> TraceReportLines(std::span<const CodeTrace> traces,
+                                          const MemoryImage& image);

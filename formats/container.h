@@ -28,6 +28,7 @@ struct HeaderField {
   uint16_t first = 0;
   uint16_t last = 0;
   std::string name;
+  bool word = false;  // a little-endian word (an address), rather than bytes
   bool operator==(const HeaderField&) const = default;
 };
 

@@ -53,7 +53,8 @@ void AddHeader(ContainerImage& image, Bytes bytes, std::size_t offset, uint16_t 
   image.header.push_back({address, static_cast<uint16_t>(address + 1), "AB"});
   for (const HeaderWord& word : HeaderWords) {
     const auto first = static_cast<uint16_t>(address + word.offset);
-    image.header.push_back({first, static_cast<uint16_t>(first + 1), std::string(word.name)});
+    image.header.push_back(
+        {first, static_cast<uint16_t>(first + 1), std::string(word.name), true});
     const uint16_t value = WordAt(bytes, offset + word.offset);
     if (value == 0) continue;
     if (word.isEntry) {

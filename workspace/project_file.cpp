@@ -15,20 +15,23 @@ constexpr std::string_view Header = "quorvane-project 1";
 constexpr std::string_view HeaderWord = "quorvane-project";
 
 // The statements in the order the file gives them; those marked once stand exactly once.
-enum class Statement { Header, Image, Size, Sha256, Start, Layout, Mark, Traced, Text, Entry,
-                       Arguments, Label, Comment };
+enum class Statement { Header, Image, Size, Sha256, Loader, Start, Layout, Mark, Traced, Text,
+                       Entry, Arguments, Label, Comment };
 
 struct StatementName {
   std::string_view keyword;
   Statement statement;
   bool once;
+  bool single = once;  // stands at most once
 };
 
-constexpr std::array<StatementName, 13> StatementNames = {{
+constexpr std::array<StatementName, 14> StatementNames = {{
     {HeaderWord, Statement::Header, true},
     {"image", Statement::Image, true},
     {"size", Statement::Size, true},
     {"sha256", Statement::Sha256, true},
+    // Which loader read the image; a project without it was read as raw bytes.
+    {"loader", Statement::Loader, false, true},
     {"start", Statement::Start, true},
     {"layout", Statement::Layout, true},
     {"mark", Statement::Mark, false},
@@ -272,7 +275,7 @@ class ProjectReader {
     if (seen_.empty() && statement.statement != Statement::Header) {
       throw LineFault{"not a project file: it must begin with " + Quoted(Header)};
     }
-    if (statement.once && seen_.contains(statement.statement)) {
+    if (statement.single && seen_.contains(statement.statement)) {
       throw LineFault{"a second " + Quoted(statement.keyword) + " statement"};
     }
     if (statement.statement < last_) {
@@ -296,6 +299,7 @@ class ProjectReader {
         project_.imageSize = Valid(ReadProjectSize(fields.Word("the image's size")));
         return;
       case Statement::Sha256: return ReadSha256(fields);
+      case Statement::Loader: return ReadLoader(fields);
       case Statement::Start:
         project_.start = Valid(ReadProjectStart(fields.Word("the start address")));
         return;
@@ -313,6 +317,16 @@ class ProjectReader {
       case Statement::Label: return ReadLabel(fields);
       case Statement::Comment: return ReadComment(fields);
     }
+  }
+
+  void ReadLoader(Fields& fields) {
+    const std::string_view name = fields.Word("the loader");
+    const std::optional<Container> loader = ContainerByName(name);
+    if (!loader) {
+      throw LineFault{"unknown loader " + Quoted(name) +
+                      " (raw, msx-rom, bload, com, sna, z80, tap or hex)"};
+    }
+    project_.loader = *loader;
   }
 
   static void ReadHeader(Fields& fields) {
@@ -412,6 +426,7 @@ std::string WriteProjectText(const Project& project) {
   line("image", QuotedText(project.imagePath));
   line("size", std::to_string(project.imageSize));
   line("sha256", project.imageSha256);
+  if (project.loader != Container::Raw) line("loader", std::string(ContainerName(project.loader)));
   line("start", StartText(project.start));
   line("layout", std::string(LayoutText(project.format)));
   for (const MarkedRange& marked : project.userMarks) {

@@ -6,6 +6,7 @@
 //   image "roms/game.rom"          the image, relative to the project's folder when possible
 //   size 16384
 //   sha256 3f5a...                 64 lowercase hex digits
+//   loader msx-rom                 the loader that reads the image; none for raw bytes
 //   start $8000                    a start outside memory in signed decimal: -5, 70000
 //   layout bytes-after-address     or bytes-as-comments, no-bytes
 //   mark byte $8000-$80FF          the user's marks (code, byte, word), one range a line
@@ -16,7 +17,8 @@
 //   label $8000 START              a name of an address; an address may have several
 //   comment $8003 "Wait for a key"
 //
-// The statements stand in this order; the first six once each. Ranges ("$8000" for one address)
+// The statements stand in this order; those above but the loader once each, the loader at most
+// once. Ranges ("$8000" for one address)
 // go by address without overlapping, labels and comments by address (one comment an address),
 // entries and rules in the user's order. A line may end in CR LF; the last needs its line end.
 // A UTF-8 byte-order mark before the first line is skipped.
@@ -34,6 +36,7 @@
 #include "engine/memory_image.h"
 #include "engine/source_export.h"
 #include "engine/source_labels.h"
+#include "formats/container.h"
 #include "workspace/value_text.h"
 
 struct MarkedRange {
@@ -46,6 +49,7 @@ struct Project {
   std::string imagePath;  // as written in the file
   uint64_t imageSize = 0;
   std::string imageSha256;  // 64 lowercase hex digits
+  Container loader = Container::Raw;  // which loader reads the image
   int32_t start = 0;
   LineFormat format = FormatBytesAfterAddress;
   std::vector<MarkedRange> userMarks;    // by address, no two overlapping

@@ -35,6 +35,42 @@ std::string ImagePathInProject(const std::string& imagePath, const std::string& 
   return relative.empty() ? imagePath : relative.string();
 }
 
+void SetAddresses(AddressSet& addresses, const ListedSpan& span) {
+  for (int32_t address = span.start; address < span.end; ++address) addresses.set(address);
+}
+
+bool InSpan(const ListedSpan& span, uint16_t address) {
+  return address >= span.start && address < span.end;
+}
+
+// The user's names that the export of one span defines: each name is defined once in the
+// whole source, so a span takes the names of its own addresses, and the first span also those
+// of addresses that no span holds (as EQU lines). A single span takes them all.
+class SpanNames {
+ public:
+  SpanNames(const Session& session, const std::vector<ListedSpan>& spans, std::size_t index)
+      : session_(session) {
+    if (spans.size() == 1) return;
+    for (const auto& [address, names] : session.labels) {
+      const bool inAny = std::any_of(spans.begin(), spans.end(), [address](const ListedSpan& s) {
+        return InSpan(s, address);
+      });
+      if (InSpan(spans[index], address) || (index == 0 && !inAny)) own_[address] = names;
+    }
+    split_ = true;
+  }
+  ExportOptions Options(Dialect dialect) const {
+    ExportOptions options = ExportOptionsOf(session_, dialect);
+    if (split_) options.names = &own_;
+    return options;
+  }
+
+ private:
+  const Session& session_;
+  SymbolTable own_;
+  bool split_ = false;
+};
+
 }  // namespace
 
 // The size of the whole file goes into the load's result even when only its start fits into
@@ -54,12 +90,63 @@ LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& f
   return load.result > 0 && stored.endOfMemory ? LoadNotice::EndOfMemory : LoadNotice::None;
 }
 
+void TakeContainer(Session& session, std::string_view path, const FileStart& file,
+                   const ContainerImage& container) {
+  LoadedImage& load = session.load;
+  load = LoadedImage{};
+  load.result = static_cast<int32_t>(std::min<uint64_t>(file.size, INT32_MAX));
+  load.path = path;
+  load.size = file.size;
+  load.sha256 = file.sha256;
+  load.container = container.format;
+  load.entries = container.entries;
+  for (const Segment& segment : container.segments) {
+    std::copy(segment.bytes.begin(), segment.bytes.end(),
+              session.image.bytes.begin() + segment.address);
+    const auto length = static_cast<uint32_t>(segment.bytes.size());
+    load.segments.push_back({segment.address, length});
+    load.end = std::max<int32_t>(load.end, static_cast<int32_t>(segment.address + length));
+  }
+}
+
+void TakeContainerMeaning(Session& session, const ContainerImage& container) {
+  for (const uint16_t entry : container.entries) {
+    if (std::find(session.entries.begin(), session.entries.end(), entry) == session.entries.end()) {
+      session.entries.push_back(entry);
+    }
+  }
+  for (const HeaderField& field : container.header) {
+    const bool word = field.word && field.last == field.first + 1;
+    MarkAddresses(session, field.first, field.last, word ? MarkWord : MarkByte);
+    session.comments[field.first] = field.name;
+  }
+}
+
 // The range ends where the last load's bytes end, so a program loaded high is listed in full
 // and a whole 64 KiB image is listed through $FFFF. It is taken as it stands, cut where memory
 // ends: a start or an end past $FFFF read in 16 bits would list bytes that no load put there.
 std::optional<ListedSpan> ListedSpanOf(const Session& session) {
   if (session.load.result < 0) return std::nullopt;
-  return SpanToList(session.start, session.load.end);
+  if (session.load.container == Container::Raw) {
+    return SpanToList(session.start, session.load.end);
+  }
+  const std::vector<ListedSpan> spans = ListedSpansOf(session);
+  if (spans.empty()) return std::nullopt;
+  return spans.front();
+}
+
+std::vector<ListedSpan> ListedSpansOf(const Session& session) {
+  if (session.load.result < 0) return {};
+  if (session.load.container == Container::Raw) {
+    const std::optional<ListedSpan> span = SpanToList(session.start, session.load.end);
+    return span ? std::vector<ListedSpan>{*span} : std::vector<ListedSpan>{};
+  }
+  std::vector<ListedSpan> spans;
+  for (const LoadedSegment& segment : session.load.segments) {
+    if (segment.length == 0) continue;
+    spans.push_back({segment.address, static_cast<int32_t>(segment.address + segment.length)});
+  }
+  return spans;
 }
 
 void MarkAddresses(Session& session, uint16_t first, uint16_t last, Mark mark) {
@@ -80,16 +167,49 @@ void ToggleEntryPoint(Session& session, uint16_t address) {
   if (std::erase(entries, address) == 0) entries.push_back(address);
 }
 
-std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool()>& cancelled) {
-  const std::optional<ListedSpan> span = ListedSpanOf(session);
-  if (!span) return std::nullopt;
-  std::optional<CodeTrace> trace =
-      TraceCode(session.image, session.userMarked,
-                {span->start, span->end, session.entries, session.argumentRules}, cancelled);
-  if (!trace) return std::nullopt;
-  ApplyTrace(*trace, session.image, session.userMarked);
-  session.tracedTexts = TextAddresses(*trace);
-  return trace;
+// Every span is traced before any mark changes, so that a stopped trace changes nothing and
+// no span's trace reads the marks another has just made.
+std::optional<SessionTrace> TraceSession(Session& session,
+                                         const std::function<bool()>& cancelled) {
+  const std::vector<ListedSpan> spans = ListedSpansOf(session);
+  if (spans.empty()) return std::nullopt;
+  SessionTrace traces;
+  for (const ListedSpan& span : spans) {
+    std::optional<CodeTrace> trace =
+        TraceCode(session.image, session.userMarked,
+                  {span.start, span.end, session.entries, session.argumentRules}, cancelled);
+    if (!trace) return std::nullopt;
+    traces.push_back(std::move(*trace));
+  }
+  // Each trace marks everything outside its span as code: the other spans keep their marks.
+  AddressSet listed;
+  for (const ListedSpan& span : spans) SetAddresses(listed, span);
+  AddressSet texts;
+  for (std::size_t index = 0; index < spans.size(); ++index) {
+    AddressSet own;
+    SetAddresses(own, spans[index]);
+    ApplyTrace(traces[index], session.image, session.userMarked | (listed & ~own));
+    texts |= TextAddresses(traces[index]);
+  }
+  session.tracedTexts = texts;
+  return traces;
+}
+
+std::vector<LostFlow> LostFlowsOf(const SessionTrace& trace) {
+  std::vector<LostFlow> lost;
+  for (const CodeTrace& span : trace) {
+    lost.insert(lost.end(), span.lostFlows.begin(), span.lostFlows.end());
+  }
+  return lost;
+}
+
+std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryImage& image) {
+  std::vector<TraceRegion> regions;
+  for (const CodeTrace& span : trace) {
+    const std::vector<TraceRegion> spanRegions = TraceRegions(span, image);
+    regions.insert(regions.end(), spanRegions.begin(), spanRegions.end());
+  }
+  return regions;
 }
 
 ExportOptions ExportOptionsOf(const Session& session, Dialect dialect) {
@@ -100,17 +220,26 @@ ExportOptions ExportOptionsOf(const Session& session, Dialect dialect) {
 }
 
 bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write) {
-  const std::optional<ListedSpan> span = ListedSpanOf(session);
-  return WriteSource(write, session.image, span->start, span->end,
-                     ExportOptionsOf(session, dialect));
+  const std::vector<ListedSpan> spans = ListedSpansOf(session);
+  for (std::size_t index = 0; index < spans.size(); ++index) {
+    const SpanNames names(session, spans, index);
+    if (!WriteSource(write, session.image, spans[index].start, spans[index].end,
+                     names.Options(dialect))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 SymbolTable ExportedSymbols(const Session& session, Dialect dialect) {
-  const std::optional<ListedSpan> span = ListedSpanOf(session);
+  const std::vector<ListedSpan> spans = ListedSpansOf(session);
   SymbolTable symbols;
-  for (const ExportedLabel& label : ExportLabels(session.image, span->start, span->end,
-                                                 ExportOptionsOf(session, dialect))) {
-    symbols[label.address].push_back(label.name);
+  for (std::size_t index = 0; index < spans.size(); ++index) {
+    const SpanNames names(session, spans, index);
+    for (const ExportedLabel& label : ExportLabels(session.image, spans[index].start,
+                                                   spans[index].end, names.Options(dialect))) {
+      symbols[label.address].push_back(label.name);
+    }
   }
   return symbols;
 }
@@ -120,6 +249,7 @@ Project ProjectOf(const Session& session, const std::string& projectPath) {
   project.imagePath = ImagePathInProject(session.load.path, projectPath);
   project.imageSize = session.load.size;
   project.imageSha256 = session.load.sha256;
+  project.loader = session.load.container;
   project.start = session.start;
   project.format = session.format;
   project.userMarks = MarkRuns(session.image, session.userMarked);

@@ -12,15 +12,24 @@
 #include <vector>
 
 #include "engine/code_trace.h"
+#include "engine/trace_reasons.h"
 #include "engine/listing_line.h"
 #include "engine/memory_image.h"
 #include "engine/source_export.h"
 #include "engine/source_labels.h"
+#include "formats/container.h"
 #include "platform/platform.h"
 #include "workspace/project_file.h"
 
 constexpr int32_t LoadNone = -1;
 constexpr int32_t LoadFolder = -2;
+
+// A piece of a container file, as loaded.
+struct LoadedSegment {
+  uint16_t address = 0;
+  uint32_t length = 0;
+  bool operator==(const LoadedSegment&) const = default;
+};
 
 // What the last load did.
 struct LoadedImage {
@@ -34,6 +43,11 @@ struct LoadedImage {
   // what a project records of its image, whatever the file holds by then.
   uint64_t size = 0;
   std::string sha256;
+  // Which loader read the file. A raw file is listed from the start to end; any other format
+  // says where its pieces go, and each is listed in turn.
+  Container container = Container::Raw;
+  std::vector<LoadedSegment> segments;  // by address; none for a raw file
+  std::vector<uint16_t> entries;        // where the file says the program is entered
 };
 
 struct Session {
@@ -65,9 +79,21 @@ enum class LoadNotice { None, OpenError, ReadTimeout, EndOfMemory };
 // load did. A byte stored at $FFFF ends the load with EndOfMemory even when it was the file's
 // last.
 LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& file);
+// Takes a container file read into the session: its segments into the image and what the load
+// did, as TakeImage does for a raw file. file is the read of the whole container file.
+void TakeContainer(Session& session, std::string_view path, const FileStart& file,
+                   const ContainerImage& container);
+// What the container says beyond its bytes, as if the user had given it: its entries join the
+// session's, and each header field becomes the user's data mark (a word for two bytes, bytes
+// otherwise) with a comment that names it ("INIT").
+void TakeContainerMeaning(Session& session, const ContainerImage& container);
 // The span Disassemble lists after the last load; none before a load that read a file, nor
-// where nothing was stored from the start on.
+// where nothing was stored from the start on. After a container's load, the span of its first
+// segment.
 std::optional<ListedSpan> ListedSpanOf(const Session& session);
+// Every span Disassemble lists, in address order: the one of ListedSpanOf after a raw load, the
+// segments after a container's.
+std::vector<ListedSpan> ListedSpansOf(const Session& session);
 
 // ---- Marks, entries and rules ----------------------------------------------------------------
 
@@ -81,17 +107,25 @@ void ToggleEntryPoint(Session& session, uint16_t address);
 
 // ---- Trace -----------------------------------------------------------------------------------
 
-// Tells code from data in the listed span by following the program from the start, the restart
-// addresses and the entry points, marks what it finds (the user's own marks stay) and keeps the
-// texts found. cancelled is asked as the trace goes; a cancelled trace changes nothing and gives
-// nothing, as does a session with nothing listed.
-std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool()>& cancelled);
+// One trace for each listed span, in address order.
+using SessionTrace = std::vector<CodeTrace>;
+
+// Tells code from data in each listed span by following the program from the span's start, the
+// restart addresses and the entry points, marks what it finds (the user's own marks stay) and
+// keeps the texts found. cancelled is asked as the trace goes; a cancelled trace changes nothing
+// and gives nothing, as does a session with nothing listed.
+std::optional<SessionTrace> TraceSession(Session& session,
+                                         const std::function<bool()>& cancelled);
+// Where the traces lost the flow, by address.
+std::vector<LostFlow> LostFlowsOf(const SessionTrace& trace);
+// Why the traces decided what they did, region by region, by address.
+std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryImage& image);
 
 // ---- Export ----------------------------------------------------------------------------------
 
 ExportOptions ExportOptionsOf(const Session& session, Dialect dialect);
-// The source of the listed span, each line followed by CR LF; false when a write failed. The
-// session must have a listed span.
+// The source of the listed spans, one ORG for each, each line followed by CR LF; false when a
+// write failed. The session must have a listed span.
 bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write);
 // The labels the source in dialect defines, with the user's names first. The session must have
 // a listed span.

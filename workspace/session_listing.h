@@ -3,7 +3,7 @@
 // window, Save and the batch tool all list through here.
 #pragma once
 
-#include <optional>
+#include <vector>
 
 #include "engine/range_driver.h"
 #include "workspace/comment_placement.h"
@@ -12,15 +12,20 @@
 // After each item the run asks cancelled and ends when it answers true; the lines listed so far
 // keep their comments. A template, so that the batch tool's sink and cancel check are called
 // directly for each line, which its speed depends on.
+// Each listed span follows the one before it; a run stopped by cancelled lists no more spans.
 template <class Sink, class Cancelled>
 void ListSession(const Session& session, Sink& sink, Cancelled cancelled) {
-  const std::optional<ListedSpan> span = ListedSpanOf(session);
-  if (!span) return;
-  if (session.comments.empty()) {
-    ListRange(session.image, session.format, span->start, span->end, sink, cancelled);
-    return;
-  }
+  const std::vector<ListedSpan> spans = ListedSpansOf(session);
+  bool stopped = false;
+  const auto cancelledOnce = [&] { return stopped = cancelled(); };
+  const auto listSpans = [&](auto& lines) {
+    for (const ListedSpan& span : spans) {
+      if (stopped) break;
+      ListRange(session.image, session.format, span.start, span.end, lines, cancelledOnce);
+    }
+  };
+  if (session.comments.empty()) return listSpans(sink);
   CommentingLineSink commenting(session.comments, sink);
-  ListRange(session.image, session.format, span->start, span->end, commenting, cancelled);
+  listSpans(commenting);
   commenting.Finish();
 }

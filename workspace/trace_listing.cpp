@@ -42,8 +42,8 @@ std::string ProposedRule(const Desktop& desktop) {
 
 // Each line's tip says why the trace decided what it did there: "$8010-$8015: text, 5
 // characters and a zero".
-void ShowReasons(Desktop& desktop, const CodeTrace& trace) {
-  desktop.traceRegions = TraceRegions(trace, desktop.session.image);
+void ShowReasons(Desktop& desktop, const SessionTrace& trace) {
+  desktop.traceRegions = TraceRegionsOf(trace, desktop.session.image);
   ListingSetTips([&desktop](int index) -> std::string {
     const TraceRegion* region = RegionAt(desktop.traceRegions, desktop.rows[index].address);
     return region == nullptr ? "" : RegionText(*region);
@@ -59,13 +59,13 @@ void TraceListing(Desktop& desktop) {
   Session& session = desktop.session;
   if (session.load.result < 0) return;
   if (!ListedSpanOf(session)) return RebuildListing(desktop);
-  const std::optional<CodeTrace> trace = TraceSession(session, [] {
+  const std::optional<SessionTrace> trace = TraceSession(session, [] {
     PollEvents();
     return EscapeDown();
   });
   if (!trace) return;
   RebuildListing(desktop);
-  CommentLostFlow(desktop, trace->lostFlows);
+  CommentLostFlow(desktop, LostFlowsOf(*trace));
   ShowReasons(desktop, *trace);
 }
 
