@@ -62,6 +62,20 @@ bool ApplyStart(std::string_view option, const std::string& value, CommandLine& 
   return static_cast<bool>(start);
 }
 
+bool ApplyInput(std::string_view, const std::string& value, CommandLine& commandLine,
+                std::string& error) {
+  commandLine.inputGiven = true;
+  if (value == "auto") {
+    commandLine.input = std::nullopt;
+    return true;
+  }
+  commandLine.input = ContainerByName(value);
+  if (!commandLine.input) {
+    error = "unknown input '" + value + "' (auto, raw, msx-rom, bload, com, sna, z80, tap or hex)";
+  }
+  return commandLine.input.has_value();
+}
+
 bool ApplyFormat(std::string_view, const std::string& value, CommandLine& commandLine,
                  std::string& error) {
   const std::optional<LineFormat> format = ReadFormat(value);
@@ -158,7 +172,14 @@ struct Option {
 
 // Every option, in the order of the usage.
 constexpr Option Options[] = {
-    {"", "--start", "ADDR", "load address and start of the listing (default 0)", ApplyStart},
+    {"", "--input", "FORMAT",
+     "how FILE is read: raw (default) | msx-rom | bload | com | sna |\n"
+     "z80 | tap | hex, or auto (the content decides, else the name);\n"
+     "a format other than raw says where its bytes load and where\n"
+     "the program is entered, and its header is listed as data",
+     ApplyInput},
+    {"", "--start", "ADDR", "load address and start of the listing (default 0); raw only",
+     ApplyStart},
     {"", "--format", "NAME", "no-bytes | bytes-as-comments | bytes-after-address (default)",
      ApplyFormat, Requirement::Listing},
     {"", "--byte", "RANGE", "list these addresses as byte data (DEFB)", ApplyRange<MarkByte>},
@@ -304,6 +325,11 @@ constexpr auto UsageCharacters = [] {
 
 const char* const Usage = UsageCharacters.data();
 
+std::string StartRefusal(Container format) {
+  return "--start moves only a raw file: a " + std::string(ContainerName(format)) +
+         " file says where its bytes load";
+}
+
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine,
                       std::string& error) {
   commandLine.format = FormatBytesAfterAddress;
@@ -354,6 +380,14 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     return false;
   }
   if (!MeetsRequirements(commandLine, given, error)) return false;
+  if (commandLine.inputGiven && !commandLine.project.empty()) {
+    error = "the project says how its image is read: no --input with --project";
+    return false;
+  }
+  if (commandLine.startGiven && commandLine.input && *commandLine.input != Container::Raw) {
+    error = StartRefusal(*commandLine.input);
+    return false;
+  }
   // A project names its image.
   if (!commandLine.project.empty()) {
     if (files.empty()) return true;

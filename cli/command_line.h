@@ -11,6 +11,7 @@
 #include "engine/memory_image.h"
 #include "engine/source_dialect.h"
 #include "engine/source_labels.h"
+#include "formats/container.h"
 
 struct MarkRange {
   uint16_t first;
@@ -22,6 +23,9 @@ struct CommandLine {
   bool help = false;
   int32_t start = 0;
   bool startGiven = false;
+  // The loader that reads FILE; none with "auto", where its content and name decide.
+  std::optional<Container> input = Container::Raw;
+  bool inputGiven = false;
   LineFormat format = FormatBytesAfterAddress;
   bool formatGiven = false;
   std::optional<Dialect> exportDialect;  // an assembler source instead of the listing
@@ -46,3 +50,6 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
                       std::string& error);
 
 extern const char* const Usage;
+
+// Why --start is refused with a file in format, which says where it loads.
+std::string StartRefusal(Container format);

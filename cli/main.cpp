@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -151,19 +152,9 @@ bool WritesOverInput(const CommandLine& commandLine, const std::vector<std::stri
   return false;
 }
 
-// Loads the file as the desktop program does; a pipe or a device is read up to the room in
-// memory. For a project the bytes read are checked, once read: a pipe gives them only once.
-// False after reporting why nothing could be read or, for a project, how the file differs from
-// the one it was made on.
-bool LoadFile(const ImageSource& source, Session& session) {
+// The project's image must still be the file the project was made of.
+bool MatchesProject(const ImageSource& source, const FileStart& file) {
   const std::optional<Project>& project = source.project;
-  const std::size_t room = MemoryRoomFrom(session.start);
-  const FileStart file = ReadFileStart(source.path, room, WaitWithoutLimit,
-                                       project ? ReadDigest::Sha256 : ReadDigest::None);
-  if (file.outcome != ReadOutcome::Read) {
-    Fail(ExitFailure, Quoted(source.path) + ": " + ReadFailure(file));
-    return false;
-  }
   if (project && file.size != project->imageSize) {
     Fail(ExitFailure, Quoted(source.path) + ": its size is " + std::to_string(file.size) +
                           " bytes, the project's " + std::to_string(project->imageSize));
@@ -173,6 +164,63 @@ bool LoadFile(const ImageSource& source, Session& session) {
     Fail(ExitFailure, Quoted(source.path) + ": its SHA-256 differs from the project's");
     return false;
   }
+  return true;
+}
+
+// The loader that reads the image: the project's, or the one --input names or, with auto, the
+// one the file's content and name point to.
+Container LoaderOf(const CommandLine& commandLine, const ImageSource& source,
+                   const FileStart& file) {
+  if (source.project) return source.project->loader;
+  if (commandLine.input) return *commandLine.input;
+  const ContainerChoice choice = DetectContainer(file.bytes, source.path);
+  std::fprintf(stderr, "quorvane-cli: %s: read as %s\n", Quoted(source.path).c_str(),
+               choice.reason.c_str());
+  return choice.format;
+}
+
+// Takes the container in file into the session with what its header says, or reports why its
+// reader refused it; the reader's notes go to standard error.
+bool TakeContainerFile(const ImageSource& source, const FileStart& file, Container loader,
+                       Session& session) {
+  const ContainerResult read = ReadContainerFile(file, loader);
+  if (const auto* error = std::get_if<ContainerError>(&read)) {
+    Fail(ExitFailure, Quoted(source.path) + ": " + error->message);
+    return false;
+  }
+  const ContainerImage& container = std::get<ContainerImage>(read);
+  for (const std::string& note : container.notes) {
+    std::fprintf(stderr, "quorvane-cli: %s: note: %s\n", Quoted(source.path).c_str(),
+                 note.c_str());
+  }
+  TakeContainer(session, source.path, file, container);
+  // A project holds what the header said already, as the user left it.
+  if (!source.project) TakeContainerMeaning(session, container);
+  return true;
+}
+
+// Loads the file as the desktop program does; a pipe or a device is read up to the room in
+// memory, or whole when it may be a container. For a project the bytes read are checked, once
+// read: a pipe gives them only once. False after reporting why nothing could be read or, for a
+// project, how the file differs from the one it was made on.
+bool LoadFile(const CommandLine& commandLine, const ImageSource& source, Session& session) {
+  const bool raw = source.project ? source.project->loader == Container::Raw
+                                  : commandLine.input == Container::Raw;
+  const std::size_t room = MemoryRoomFrom(session.start);
+  const FileStart file =
+      ReadFileStart(source.path, raw ? room : ContainerFileRoom, WaitWithoutLimit,
+                    source.project ? ReadDigest::Sha256 : ReadDigest::None);
+  if (file.outcome != ReadOutcome::Read) {
+    Fail(ExitFailure, Quoted(source.path) + ": " + ReadFailure(file));
+    return false;
+  }
+  if (!MatchesProject(source, file)) return false;
+  const Container loader = raw ? Container::Raw : LoaderOf(commandLine, source, file);
+  if (loader != Container::Raw && commandLine.startGiven) {
+    Fail(ExitFailure, StartRefusal(loader));
+    return false;
+  }
+  if (loader != Container::Raw) return TakeContainerFile(source, file, loader, session);
   TakeImage(session, source.path, file);
   if (file.size > room) WarnEndOfMemory(source.path, file, room);
   return true;
@@ -266,7 +314,7 @@ int main(int argc, char** argv) {
   ImageSource source;
   if (!PrepareSession(commandLine, *session, source)) return ExitFailure;
   if (WritesOverInput(commandLine, {source.path})) return ExitFailure;
-  if (!LoadFile(source, *session)) return ExitFailure;
+  if (!LoadFile(commandLine, source, *session)) return ExitFailure;
   const bool listed = ListedSpanOf(*session).has_value();
   const bool exports = commandLine.exportDialect || !commandLine.symbolsOut.empty();
   if (exports && !listed) {

@@ -43,6 +43,7 @@ enum MenuId : int {
   MenuKeepComments = 132,
   MenuImportSymbols = 133,
   MenuExportSymbols = 134,
+  MenuImportFile = 135,
 };
 
 // What RunProgram returns when no window could be opened (there is no display): the program

@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/platform.h"
 #include "workspace/file_messages.h"
@@ -20,11 +22,22 @@ bool UserTakesImage(const Project& project, const std::string& path, const FileS
   return AskYesNo(OpenTitle, "The image " + path + " " + difference + " Open it all the same?");
 }
 
+// The image as the project's loader reads it: raw bytes from the project's start, or a
+// container file whole.
+FileStart ReadProjectImage(const Project& project, const std::string& imagePath) {
+  if (project.loader == Container::Raw) return ReadImage(imagePath, project.start);
+  return ReadContainerImage(imagePath);
+}
+
 void ApplyProject(Desktop& desktop, const Project& project, const std::string& imagePath,
-                  const FileStart& image) {
+                  const FileStart& image, const ContainerImage* container) {
   Session& session = desktop.session;
   TakeProject(session, project);
-  ReportLoad(TakeImage(session, imagePath, image), imagePath);
+  if (container != nullptr) {
+    TakeContainer(session, imagePath, image, *container);
+  } else {
+    ReportLoad(TakeImage(session, imagePath, image), imagePath);
+  }
   RebuildListingWithComments(desktop);
 }
 
@@ -62,10 +75,18 @@ void OpenProjectFile(Desktop& desktop) {
   std::string error;
   if (!ReadProjectText(*text, project, error)) return ShowMessage(OpenTitle, path + ": " + error);
   const std::string imagePath = ProjectImagePath(project.imagePath, path);
-  const FileStart image = ReadImage(imagePath, project.start);
+  const FileStart image = ReadProjectImage(project, imagePath);
   if (image.outcome != ReadOutcome::Read) return ShowMessage(OpenTitle, "Open error:" + imagePath);
   if (!UserTakesImage(project, imagePath, image)) return;
-  ApplyProject(desktop, project, imagePath, image);
+  std::optional<ContainerResult> container;
+  if (project.loader != Container::Raw) {
+    container = ReadContainerFile(image, project.loader);
+    if (const auto* error = std::get_if<ContainerError>(&*container)) {
+      return ShowMessage(OpenTitle, imagePath + ": " + error->message);
+    }
+  }
+  ApplyProject(desktop, project, imagePath, image,
+               container ? &std::get<ContainerImage>(*container) : nullptr);
   desktop.session.projectPath = path;
   desktop.lastDirectory = DirectoryOf(path);
 }

@@ -78,6 +78,7 @@ class SpanNames {
 LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& file) {
   const StoredSpan stored = StoreImageFile(file, session.start, session.image);
   LoadedImage& load = session.load;
+  load = LoadedImage{};
   load.end = stored.end;
   load.path = file.outcome == ReadOutcome::Read ? path : "";
   load.size = file.size;
@@ -88,6 +89,14 @@ LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& f
   }
   load.result = static_cast<int32_t>(std::min<uint64_t>(file.size, INT32_MAX));
   return load.result > 0 && stored.endOfMemory ? LoadNotice::EndOfMemory : LoadNotice::None;
+}
+
+ContainerResult ReadContainerFile(const FileStart& file, Container format) {
+  if (file.size > file.bytes.size()) {
+    return ContainerError{"too large: more than " + std::to_string(file.bytes.size()) +
+                          " bytes, far more than any file of 64 KiB of memory holds"};
+  }
+  return ReadContainer(format, file.bytes);
 }
 
 void TakeContainer(Session& session, std::string_view path, const FileStart& file,

@@ -79,6 +79,12 @@ enum class LoadNotice { None, OpenError, ReadTimeout, EndOfMemory };
 // load did. A byte stored at $FFFF ends the load with EndOfMemory even when it was the file's
 // last.
 LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& file);
+// The most bytes of a container file read: far more than a tape or a HEX text of 64 KiB holds.
+constexpr std::size_t ContainerFileRoom = 16 << 20;
+
+// The container in a file read with room for ContainerFileRoom, in a format other than raw
+// (raw bytes load as TakeImage takes them). A file larger than was read is refused.
+ContainerResult ReadContainerFile(const FileStart& file, Container format);
 // Takes a container file read into the session: its segments into the image and what the load
 // did, as TakeImage does for a raw file. file is the read of the whole container file.
 void TakeContainer(Session& session, std::string_view path, const FileStart& file,

@@ -19,6 +19,15 @@ void LoadImage(Desktop& desktop, std::string_view path);
 // of all it read, read once. A pipe or device that stays silent is given up.
 FileStart ReadImage(std::string_view path, int32_t start);
 
+// Tools "Import file...": asks for a container file (a cartridge, a snapshot, a tape, ...) and
+// the format it is in, or lets its content and name decide; loads it where it says and lists it
+// with its header's fields named, its entry points added to the trace's. A file its reader
+// refuses is named with the reason, and nothing changes.
+void ImportImage(Desktop& desktop);
+// What an import reads of the file at path: all of it up to ContainerFileRoom, with its size
+// and SHA-256.
+FileStart ReadContainerImage(std::string_view path);
+
 // Pop-up "Mark as code/byte/word": sets the mark of the selected line's address.
 void MarkSelectedLine(Desktop& desktop, Mark mark);
 // Menu "Comment...": edits the text behind the first ";" of the selected line.

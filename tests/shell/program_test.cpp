@@ -22,7 +22,7 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {122, "Call arguments..."}, {123, "Label..."}, {-1, ""},
                           {130, "Save project..."}, {131, "Open project..."},
                           {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
-                          {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"}, {-1, ""},
+                          {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"}, {135, "Import file..."}, {-1, ""},
                           {112, "Where-from comments"}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {

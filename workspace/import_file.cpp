@@ -1,0 +1,73 @@
+#include <array>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/platform.h"
+#include "workspace/file_messages.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+constexpr std::string_view ImportTitle = "Import file";
+constexpr int PipeQuietLimitMs = 2000;
+
+// The requester's entries, in order: the entry chosen picks the loader; the last lets the
+// content and the name decide.
+constexpr std::string_view ImportPatterns =
+    "MSX cartridge (*.rom)|*.rom|"
+    "MSX BLOAD file (*.bin)|*.bin|"
+    "CP/M program (*.com)|*.com|"
+    "ZX Spectrum snapshot (*.sna)|*.sna|"
+    "ZX Spectrum snapshot (*.z80)|*.z80|"
+    "ZX Spectrum tape (*.tap)|*.tap|"
+    "Intel HEX (*.hex)|*.hex|"
+    "All files (*.*)|*.*";
+constexpr std::array<std::optional<Container>, 8> ImportFormats = {
+    Container::MsxRom, Container::Bload, Container::Com, Container::Sna,
+    Container::Z80,    Container::Tap,   Container::Hex, std::nullopt,
+};
+constexpr int AutoPattern = static_cast<int>(ImportFormats.size()) - 1;
+
+Container ChosenFormat(const FileStart& file, std::string_view path) {
+  const int index = SelectedPatternIndex();
+  const std::optional<Container> asked =
+      index >= 0 && index < AutoPattern ? ImportFormats[index] : std::nullopt;
+  return asked ? *asked : DetectContainer(file.bytes, path).format;
+}
+
+// A file that is raw bytes after all loads as Open loads it, from the start address.
+void TakeRawImage(Desktop& desktop, std::string_view path, const FileStart& file) {
+  ReportLoad(TakeImage(desktop.session, path, file), path);
+}
+
+}  // namespace
+
+FileStart ReadContainerImage(std::string_view path) {
+  return ReadFileStart(path, ContainerFileRoom, PipeQuietLimitMs, ReadDigest::Sha256);
+}
+
+// Nothing changes until the file has been read and its reader has taken it; the comments of
+// the old listing go as they would with Disassemble, the header's names stay.
+void ImportImage(Desktop& desktop) {
+  const std::string path = OpenFileRequester("Please choose file to import", desktop.lastDirectory,
+                                             ImportPatterns, AutoPattern);
+  if (path.empty()) return;
+  const FileStart file = ReadContainerImage(path);
+  if (file.outcome != ReadOutcome::Read) return ShowMessage(ImportTitle, "Open error:" + path);
+  const Container format = ChosenFormat(file, path);
+  Session& session = desktop.session;
+  if (format == Container::Raw) {
+    TakeRawImage(desktop, path, file);
+    return RebuildListing(desktop);
+  }
+  const ContainerResult read = ReadContainerFile(file, format);
+  if (const auto* error = std::get_if<ContainerError>(&read)) {
+    return ShowMessage(ImportTitle, path + ": " + error->message);
+  }
+  const ContainerImage& container = std::get<ContainerImage>(read);
+  if (!desktop.keepComments) session.comments.clear();
+  TakeContainer(session, path, file, container);
+  TakeContainerMeaning(session, container);
+  RebuildListingWithComments(desktop);
+}
