@@ -28,6 +28,7 @@
 #include "tests/common/assemblers.h"
 #include "tests/common/fifo.h"
 #include "tests/common/test_support.h"
+#include "tests/formats/formats_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -491,6 +492,12 @@ TEST_F(CliTest, Errors) {
       {{"--trace", "--rst=x:word", "@/prog.bin"}, 2, "x:word"},
       {{"--trace", "--rst", "$18:text", "@/prog.bin"}, 2, "$18:text"},
       {{"--trace=1", "@/prog.bin"}, 2, "--trace=1"},
+      {{"--input", "cassette", "@/prog.bin"}, 2, "cassette"},
+      {{"--input", "tap", "--start", "5", "@/prog.bin"}, 2, "--start",
+       "a tap file says where its bytes load"},
+      {{"--input", "raw", "--project", "@/p.qvp"}, 2, "--input", "project"},
+      {{"--input", "hex", "@/prog.bin"}, 1, "@/prog.bin", "line 1: not a HEX record"},
+      {{"--input", "sna", "@/prog.bin"}, 1, "@/prog.bin", "truncated .sna snapshot"},
   };
   const std::vector<std::string> entries = FolderEntries();
   for (const ErrorCase& error : cases) {
@@ -1197,4 +1204,121 @@ TEST_F(ProjectTest, MalformedProjectAndSymbolFiles) {
     EXPECT_FALSE(fs::exists(output));
     EXPECT_FALSE(fs::exists(labels));
   }
+}
+
+// ---- Container files -----------------------------------------------------------------------
+
+std::string AsText(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+const std::string BloadProgram =
+    " org 0C000h\ntable: db 1,2,3,4,5\nstart: ld hl,table\n call fetch\n ret\n"
+    "fetch: ld a,(hl)\n ret\n end start\n";
+
+// Each listed and traced as the same bytes given raw at their address with their entry.
+TEST_F(CliTest, InputListsAndTracesAContainerAsItsBytesAtTheirAddress) {
+  struct Case {
+    std::string input;
+    std::string file;
+    std::string raw;
+    std::vector<std::string> rawOptions;
+  };
+  const std::string com = " org 100h\n ld c,9\n ld de,text\n call 5\n rst 0\ntext: db \"hi$\"\n";
+  const std::string hex = " org 6000h\nstart: ld hl,text\n ret\ntext: ds 40,'*'\n end start\n";
+  const std::vector<Case> cases = {
+      {"bload", AsText(Pasmo(BloadProgram, "--msx")), AsText(Pasmo(BloadProgram, "--bin")),
+       {"--start", "$C000", "--entry", "$C005"}},
+      {"com", AsText(Pasmo(com, "--bin")), AsText(Pasmo(com, "--bin")),
+       {"--start", "$0100", "--entry", "$0100"}},
+      {"hex", AsText(Pasmo(hex, "--hex")), AsText(Pasmo(hex, "--bin")), {"--start", "$6000"}},
+      {"auto", AsText(Pasmo(hex, "--hex")), AsText(Pasmo(hex, "--bin")), {"--start", "$6000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string file = File("program." + c.input, c.file);
+    const std::string raw = File("program.bin", c.raw);
+    const Outcome read = Run({"--input", c.input, "--trace", "--trace-report", file});
+    std::vector<std::string> rawArguments = {"--trace", "--trace-report", raw};
+    rawArguments.insert(rawArguments.begin(), c.rawOptions.begin(), c.rawOptions.end());
+    const Outcome expected = Run(rawArguments);
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, expected.out);
+    const std::string chosen =
+        c.input == "auto" ? "quorvane-cli: '" + file + "': read as hex: the text is Intel HEX records\n"
+                          : "";
+    EXPECT_EQ(read.err, chosen + expected.err);
+  }
+}
+
+TEST_F(CliTest, CartridgeHeaderComesOutAsNamedDataAndInitIsTraced) {
+  const std::string rom = File(
+      "game.rom", AsText(Pasmo(" org 4000h\n db \"AB\"\n dw init,0,0,0\n ds 6\n"
+                               "init: ld hl,text\n ret\ntext: db \"Hello\",0\n ds 6000h-$,0\n",
+                               "--bin")));
+  const Outcome outcome = Run({"--input", "msx-rom", "--trace", "--format", "no-bytes", rom});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_GT(lines.size(), 14u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+            (std::vector<std::string>{"4000 DEFB $41;AB", "4001 DEFB $42;B", "4002 DEFW $4010;INIT",
+                                      "4004 DEFW $0000;STATEMENT", "4006 DEFW $0000;DEVICE",
+                                      "4008 DEFW $0000;TEXT", "400A DEFB $00;RESERVED"}));
+  EXPECT_EQ(lines[12], "4010 LD HL,$4014");
+  EXPECT_EQ(lines[13], "4013 RET");
+}
+
+// Two CODE blocks and a BASIC loader, whose note goes to standard error; the export writes both
+// blocks, each after its ORG, and assembles back to them.
+TEST_F(CliTest, TapeExportAssemblesBackToEachBlock) {
+  const std::string high = " org 9000h\n ld a,2\n ret\n";
+  const std::string low = " org 8000h\nstart: call 9000h\n jr start\n end start\n";
+  const std::string tape = File("two.tap", AsText(Joined({Pasmo(high, "--tapbas"),
+                                                          Pasmo(low, "--tap")})));
+  for (const std::string& assembler : AssemblerNames()) {
+    SCOPED_TRACE(assembler);
+    const std::string source = PathOf("tape-" + assembler + ".asm").string();
+    const Outcome outcome =
+        Run({"--input", "tap", "--trace", "--export", assembler, "-o", source, tape});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("': note: block 2: BASIC program"), std::string::npos)
+        << outcome.err;
+    const Assembly assembly = Assemble(assembler, source, folder_);
+    ASSERT_TRUE(assembly.succeeded) << assembly.messages;
+    Bytes expected = Pasmo(low, "--bin");
+    if (assembler == "pasmo") expected.resize(0x1000, 0);  // pasmo fills between the ORGs
+    const Bytes highBytes = Pasmo(high, "--bin");
+    expected.insert(expected.end(), highBytes.begin(), highBytes.end());
+    EXPECT_EQ(assembly.bytes, expected);
+  }
+}
+
+TEST_F(CliTest, StartIsRefusedWhenAutoFindsAContainer) {
+  const std::string hex = File("p.hex", AsText(Pasmo(" org 6000h\n ret\n", "--hex")));
+  const Outcome outcome = Run({"--input", "auto", "--start", "$8000", hex});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find("--start moves only a raw file: a hex file says where its bytes load"),
+            std::string::npos) << outcome.err;
+  // A file that is raw after all still moves.
+  const std::string raw = File("p.bin", Program);
+  const Outcome moved = Run({"--input", "auto", "--start", "$8000", "--format", "no-bytes", raw});
+  ASSERT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(Lines(moved.out).front(), "8000 LD A,$41");
+}
+
+// The project says which loader read its image, and the image is read through it again.
+TEST_F(ProjectTest, ProjectWithALoaderReadsItsImageThroughIt) {
+  const std::string code = " org 8000h\nstart: call 9000h\n jr start\n";
+  const std::string tape = File("one.tap", AsText(Pasmo(code, "--tap")));
+  File("one.qvp", "quorvane-project 1\n"
+                  "image \"one.tap\"\n"
+                  "size " + std::to_string(fs::file_size(tape)) + "\n"
+                  "sha256 " + Sha256Of(tape) + "\n"
+                  "loader tap\n"
+                  "start $0000\n"
+                  "layout no-bytes\n");
+  const Outcome project = Run({"--project", PathOf("one.qvp").string()});
+  const Outcome direct = Run({"--input", "tap", "--format", "no-bytes", tape});
+  ASSERT_EQ(project.status, 0) << project.err;
+  EXPECT_EQ(project.out, direct.out);
+  EXPECT_EQ(Lines(project.out).front(), "8000 CALL $9000");
 }

@@ -75,6 +75,19 @@ TEST(ProjectFile, StartOutsideMemoryAndCrLfLines) {
   EXPECT_EQ(marked, project);
 }
 
+// A project without a loader line was read as raw bytes, as every project before the line was.
+TEST(ProjectFile, LoaderLineOnlyForAnImageReadByAContainersLoader) {
+  EXPECT_EQ(WriteProjectText(FullProject()).find("loader"), std::string::npos);
+  Project project = FullProject();
+  project.loader = Container::Tap;
+  const std::string text = WriteProjectText(project);
+  EXPECT_NE(text.find("\nloader tap\nstart $8000\n"), std::string::npos) << text;
+  Project read;
+  std::string error;
+  ASSERT_TRUE(ReadProjectText(text, read, error)) << error;
+  EXPECT_EQ(read, project);
+}
+
 // Relative to the project's folder, split at '/' alone.
 TEST(ProjectFile, ImagePathFromTheProjectsFolder) {
   const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
@@ -121,6 +134,11 @@ TEST_P(MalformedProject, IsRefusedWithItsLineAndChangesNothing) {
 
 const std::string Full = FullText;
 
+std::string WithLinesBeforeStart(const std::string& lines) {
+  std::string text = FullText;
+  return text.insert(text.find("start $8000"), lines);
+}
+
 const MalformedCase MalformedCases[] = {
     {"Empty", "", "line 1: the file ends before its \"quorvane-project\" statement: it is cut short"},
     {"NoHeader", WithLine(1, ""), "line 1: not a project file: it must begin with \"quorvane-project 1\""},
@@ -135,6 +153,12 @@ const MalformedCase MalformedCases[] = {
     {"OverlongC0", WithLine(2, "image \"a\xC0\xAF\""), "line 2: bytes that are not UTF-8 text, not a project file"},
     {"OverlongC1", WithLine(20, "comment $FFFF \"\xC1\xBF\""), "line 20: bytes that are not UTF-8 text, not a project file"},
     {"UnknownStatement", WithLine(11, "bookmark $8000"), "line 11: unknown statement \"bookmark\""},
+    {"UnknownLoader", WithLinesBeforeStart("loader cassette\n"),
+     "line 5: unknown loader \"cassette\" (raw, msx-rom, bload, com, sna, z80, tap or hex)"},
+    {"SecondLoader", WithLinesBeforeStart("loader tap\nloader hex\n"),
+     "line 6: a second \"loader\" statement"},
+    {"LoaderAfterStart", WithLine(6, "loader tap"),
+     "line 6: \"loader\" stands after the statements that follow it"},
     {"EmptyLine", WithLine(11, " "), "line 11: unknown statement \"\""},
     {"AddressOutOfRange", WithLine(11, "entry $10000"), "line 11: address $10000 is out of range ($0000 to $FFFF)"},
     {"NotAnAddress", WithLine(11, "entry 8000"), "line 11: \"8000\" is not an address ($hex)"},
