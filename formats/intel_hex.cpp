@@ -3,6 +3,8 @@
 // 01 ends the file, 03 and 05 give the start address, and 02 and 04 move the records by 16 or
 // 64 KiB steps, which only 0 may do in a Z80's 64 KiB.
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string_view>
 
 #include "formats/readers.h"
@@ -20,11 +22,17 @@ enum RecordType : uint8_t {
   StartLinear = 5,
 };
 
+// The fields of a record, in place: a HEX file of 64 KiB has thousands of them.
 struct Record {
   uint16_t address = 0;
   uint8_t type = 0;
-  std::vector<uint8_t> data;
+  uint8_t size = 0;
+  std::array<uint8_t, 255> bytes;
+  std::span<const uint8_t> data() const { return {bytes.data(), size}; }
 };
+
+// Count, address, type and checksum around the data.
+constexpr std::size_t Framing = 5;
 
 int DigitValue(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
@@ -38,27 +46,29 @@ std::variant<Record, std::string> ParseRecord(std::string_view line) {
   if (line.empty() || line[0] != ':') return std::string("not a HEX record: no ':' at the start");
   const std::string_view digits = line.substr(1);
   if (digits.size() % 2 != 0) return std::string("bad record: an odd number of digits");
-  std::vector<uint8_t> bytes;
-  for (std::size_t at = 0; at < digits.size(); at += 2) {
-    const int high = DigitValue(digits[at]);
-    const int low = DigitValue(digits[at + 1]);
-    if (high < 0 || low < 0) return std::string("bad record: a character that is no hex digit");
-    bytes.push_back(static_cast<uint8_t>(high << 4 | low));
-  }
-  if (bytes.size() < 5) return std::string("bad record: too short");
-  if (bytes.size() != 5u + bytes[0]) {
-    return "bad record: it announces " + std::to_string(bytes[0]) + " bytes of data and has " +
-           std::to_string(bytes.size() - 5);
-  }
+  const std::size_t count = digits.size() / 2;
+  std::array<uint8_t, Framing + 255> bytes;
   uint8_t sum = 0;
-  for (const uint8_t byte : bytes) sum = static_cast<uint8_t>(sum + byte);
+  for (std::size_t index = 0; index < count; ++index) {
+    const int high = DigitValue(digits[2 * index]);
+    const int low = DigitValue(digits[2 * index + 1]);
+    if (high < 0 || low < 0) return std::string("bad record: a character that is no hex digit");
+    const auto byte = static_cast<uint8_t>(high << 4 | low);
+    sum = static_cast<uint8_t>(sum + byte);
+    if (index < bytes.size()) bytes[index] = byte;
+  }
+  if (count < Framing) return std::string("bad record: too short");
+  if (count != Framing + bytes[0]) {
+    return "bad record: it announces " + std::to_string(bytes[0]) + " bytes of data and has " +
+           std::to_string(count - Framing);
+  }
   if (sum != 0) return std::string("bad checksum");
-  return Record{static_cast<uint16_t>(bytes[1] << 8 | bytes[2]),
-                bytes[3],
-                {bytes.begin() + 4, bytes.end() - 1}};
+  Record record{static_cast<uint16_t>(bytes[1] << 8 | bytes[2]), bytes[3], bytes[0], {}};
+  std::copy(bytes.begin() + 4, bytes.begin() + 4 + record.size, record.bytes.begin());
+  return record;
 }
 
-uint32_t BigEndian(const std::vector<uint8_t>& data) {
+uint32_t BigEndian(std::span<const uint8_t> data) {
   uint32_t value = 0;
   for (const uint8_t byte : data) value = value << 8 | byte;
   return value;
@@ -84,7 +94,8 @@ void ForEachLine(Bytes bytes, Visit visit) {
 // What one record does to the image, or why it may not.
 std::optional<std::string> Apply(const Record& record, ContainerImage& image,
                                  LoadedAddresses& loaded) {
-  const std::size_t size = record.data.size();
+  const std::span<const uint8_t> data = record.data();
+  const std::size_t size = data.size();
   switch (record.type) {
     case Data: {
       if (auto refused = loaded.Take(record.address, size)) return refused;
@@ -93,17 +104,16 @@ std::optional<std::string> Apply(const Record& record, ContainerImage& image,
       const bool follows = !segments.empty() &&
                            segments.back().address + segments.back().bytes.size() == record.address;
       if (follows) {
-        segments.back().bytes.insert(segments.back().bytes.end(), record.data.begin(),
-                                     record.data.end());
+        segments.back().bytes.insert(segments.back().bytes.end(), data.begin(), data.end());
       } else {
-        segments.push_back({record.address, record.data});
+        segments.push_back({record.address, {data.begin(), data.end()}});
       }
       return std::nullopt;
     }
     case ExtendedSegment:
     case ExtendedLinear: {
       if (size != 2) return "bad record: an extended address has 2 bytes";
-      const uint32_t base = BigEndian(record.data);
+      const uint32_t base = BigEndian(data);
       if (base == 0) return std::nullopt;
       return "the extended address " + HexWord(static_cast<int>(base)) +
              " moves the records past 64 KiB";
@@ -111,7 +121,7 @@ std::optional<std::string> Apply(const Record& record, ContainerImage& image,
     case StartSegment:
     case StartLinear: {
       if (size != 4) return "bad record: a start address has 4 bytes";
-      const uint32_t value = BigEndian(record.data);
+      const uint32_t value = BigEndian(data);
       const uint32_t start =
           record.type == StartLinear ? value : (value >> 16) * 16 + (value & 0xFFFF);
       if (start > 0xFFFF) return std::string("the start address lies past 64 KiB");

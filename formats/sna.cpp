@@ -35,7 +35,7 @@ ContainerResult ReadSna(Bytes bytes) {
   const uint16_t sp = WordAt(bytes, SpOffset);
   if (sp >= RamStart && sp != 0xFFFF) {
     image.entries.push_back(WordAt(bytes, HeaderSize + (sp - RamStart)));
-    image.header.push_back({sp, static_cast<uint16_t>(sp + 1), "PC"});
+    image.header.push_back({sp, static_cast<uint16_t>(sp + 1), "PC", true});
   } else {
     image.notes.push_back("the stack pointer " + HexWord(sp) +
                           " is not in the RAM, so the PC is not known");

@@ -32,14 +32,17 @@ std::string CommentedLine(std::string_view line, std::string_view comment) {
   return std::string(line.substr(0, line.find(';'))) + ";" + OneLineComment(comment);
 }
 
+// The line is written beside the one held, and the two swap places: no line is copied but into
+// the next sink.
 char* CommentingLineSink::LineSpace(std::size_t room) {
-  space_.resize(room);
+  if (space_.size() < room) space_.resize(room);
   return space_.data();
 }
 
 void CommentingLineSink::AddLine(std::size_t length, const Item& item) {
   if (holding_) PassHeld(item.address);
-  held_.assign(space_.data(), length);
+  std::swap(space_, held_);
+  heldLength_ = length;
   heldItem_ = item;
   holding_ = true;
 }
@@ -49,10 +52,22 @@ void CommentingLineSink::Finish() {
   holding_ = false;
 }
 
+// Lines come in address order, so the first comment not before the held line only moves on; most
+// lines have none up to the next line and pass as they are.
 void CommentingLineSink::PassHeld(int32_t nextLineStart) {
-  const std::string comment = PlacedComment(comments_, heldItem_.address, nextLineStart, first_);
+  const std::string_view held(held_.data(), heldLength_);
+  while (upcoming_ != comments_.end() && upcoming_->first < heldItem_.address) ++upcoming_;
+  const bool before = first_ && upcoming_ != comments_.begin();
   first_ = false;
-  const std::string line = comment.empty() ? held_ : CommentedLine(held_, comment);
+  if (!before && (upcoming_ == comments_.end() || upcoming_->first >= nextLineStart)) {
+    return Pass(held);
+  }
+  const std::string comment = PlacedComment(comments_, heldItem_.address, nextLineStart, before);
+  if (comment.empty()) return Pass(held);
+  Pass(CommentedLine(held, comment));
+}
+
+void CommentingLineSink::Pass(std::string_view line) {
   std::memcpy(next_.LineSpace(line.size()), line.data(), line.size());
   next_.AddLine(line.size(), heldItem_);
 }

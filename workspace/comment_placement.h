@@ -25,7 +25,7 @@ std::string CommentedLine(std::string_view line, std::string_view comment);
 class CommentingLineSink final : public LineSink {
  public:
   CommentingLineSink(const CommentMap& comments, LineSink& next)
-      : comments_(comments), next_(next) {}
+      : comments_(comments), next_(next), upcoming_(comments.begin()) {}
   char* LineSpace(std::size_t room) override;
   void AddLine(std::size_t length, const Item& item) override;
   // Passes on the last line; call once the listing is complete or stopped.
@@ -33,12 +33,15 @@ class CommentingLineSink final : public LineSink {
 
  private:
   void PassHeld(int32_t nextLineStart);
+  void Pass(std::string_view line);
 
   const CommentMap& comments_;
   LineSink& next_;
   std::string held_;
+  std::size_t heldLength_ = 0;
   Item heldItem_;
   bool holding_ = false;
   bool first_ = true;
   std::string space_;
+  CommentMap::const_iterator upcoming_;  // the first comment not before the held line
 };

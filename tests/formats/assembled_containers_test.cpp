@@ -8,11 +8,13 @@
 namespace {
 
 std::vector<HeaderField> CartridgeHeader(uint16_t at) {
-  auto field = [at](int first, int last, const char* name) {
-    return HeaderField{static_cast<uint16_t>(at + first), static_cast<uint16_t>(at + last), name};
+  auto field = [at](int first, int last, const char* name, bool word) {
+    return HeaderField{static_cast<uint16_t>(at + first), static_cast<uint16_t>(at + last), name,
+                       word};
   };
-  return {field(0, 1, "AB"),     field(2, 3, "INIT"), field(4, 5, "STATEMENT"),
-          field(6, 7, "DEVICE"), field(8, 9, "TEXT"), field(10, 15, "RESERVED")};
+  return {field(0, 1, "AB", false),       field(2, 3, "INIT", true),
+          field(4, 5, "STATEMENT", true), field(6, 7, "DEVICE", true),
+          field(8, 9, "TEXT", true),      field(10, 15, "RESERVED", false)};
 }
 
 struct CartridgeCase {

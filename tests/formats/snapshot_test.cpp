@@ -21,7 +21,7 @@ TEST(Snapshots, SnaGivesTheRamAndEntersAtTheWordOnTopOfTheStack) {
   EXPECT_EQ(image.segments,
             (std::vector<Segment>{{RamStart, Bytes(file.begin() + 27, file.end())}}));
   EXPECT_EQ(image.entries, (std::vector<uint16_t>{0x8004}));
-  EXPECT_EQ(image.header, (std::vector<HeaderField>{{0xFEFE, 0xFEFF, "PC"}}));
+  EXPECT_EQ(image.header, (std::vector<HeaderField>{{0xFEFE, 0xFEFF, "PC", true}}));
 }
 
 struct Z80Case {

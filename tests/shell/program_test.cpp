@@ -391,4 +391,22 @@ TEST_F(ShellTest, ExportSourceFromTheToolsMenu) {
   EXPECT_TRUE(Headless().messages.empty());
 }
 
+// Import file lists at once where the format says, whatever the start address; Open stays raw.
+TEST_F(ShellTest, ImportFileFromTheToolsMenuListsAtOnce) {
+  const fs::path program = WriteFile("hello.com", "\x0E\x09\xC9");  // LD C,9; RET
+  ScriptStartAddress("$8000");
+  ScriptMenu(135);
+  ScriptAnswer(program.string(), 2);  // CP/M program
+  RunScript();
+  EXPECT_TRUE(Headless().messages.empty());
+  EXPECT_EQ(ListingLines(),
+            (std::vector<std::string>{"0100       0E 09   LD C,$09", "0102          C9   RET"}));
+
+  ResetHeadless();
+  ScriptOpen(program);
+  ScriptMenu(3);
+  RunScript();
+  EXPECT_EQ(ListingLine(0), "0000       0E 09   LD C,$09");
+}
+
 }  // namespace
