@@ -282,7 +282,8 @@ bool MeetsRequirements(const CommandLine& commandLine, const OptionsGiven& given
 constexpr std::string_view UsageHead =
     "Usage: quorvane-cli [options] FILE\n"
     "       quorvane-cli [options] --project PROJECT\n"
-    "Lists the Z80 machine code in FILE, loaded as raw bytes at the start address.\n"
+    "Lists the Z80 machine code in FILE, loaded as raw bytes at the start address or\n"
+    "where the container file that --input names says.\n"
     "\n";
 constexpr std::string_view UsageTail =
     "\n"
