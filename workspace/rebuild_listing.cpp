@@ -29,7 +29,10 @@ class WindowListingSink final : public LineSink {
 void RebuildListing(Desktop& desktop) {
   // Nothing read: keep the user's listing and its comments.
   if (desktop.session.load.result < 0) return;
-  if (!desktop.keepComments) desktop.session.comments.clear();
+  if (!desktop.keepComments) {
+    desktop.session.comments.clear();
+    NameHeaderFields(desktop.session);
+  }
   RebuildListingWithComments(desktop);
 }
 

@@ -109,6 +109,7 @@ void TakeContainer(Session& session, std::string_view path, const FileStart& fil
   load.sha256 = file.sha256;
   load.container = container.format;
   load.entries = container.entries;
+  load.header = container.header;
   for (const Segment& segment : container.segments) {
     std::copy(segment.bytes.begin(), segment.bytes.end(),
               session.image.bytes.begin() + segment.address);
@@ -127,7 +128,13 @@ void TakeContainerMeaning(Session& session, const ContainerImage& container) {
   for (const HeaderField& field : container.header) {
     const bool word = field.word && field.last == field.first + 1;
     MarkAddresses(session, field.first, field.last, word ? MarkWord : MarkByte);
-    session.comments[field.first] = field.name;
+  }
+  NameHeaderFields(session);
+}
+
+void NameHeaderFields(Session& session) {
+  for (const HeaderField& field : session.load.header) {
+    session.comments.try_emplace(field.first, field.name);
   }
 }
 

@@ -48,6 +48,7 @@ struct LoadedImage {
   Container container = Container::Raw;
   std::vector<LoadedSegment> segments;  // by address; none for a raw file
   std::vector<uint16_t> entries;        // where the file says the program is entered
+  std::vector<HeaderField> header;      // the loaded bytes that are the file's header
 };
 
 struct Session {
@@ -93,6 +94,9 @@ void TakeContainer(Session& session, std::string_view path, const FileStart& fil
 // session's, and each header field becomes the user's data mark (a word for two bytes, bytes
 // otherwise) with a comment that names it ("INIT").
 void TakeContainerMeaning(Session& session, const ContainerImage& container);
+// Puts the name of each header field of the last load on its first address as a comment, where
+// that address has none: a listing without comments still names them.
+void NameHeaderFields(Session& session);
 // The span Disassemble lists after the last load; none before a load that read a file, nor
 // where nothing was stored from the start on. After a container's load, the span of its first
 // segment.

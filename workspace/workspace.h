@@ -82,7 +82,8 @@ void ImportSymbolFile(Desktop& desktop);
 void ExportSymbolFile(Desktop& desktop);
 
 // Menu "Disassemble", and the rebuild after a drop: lists afresh, from the start, what the last
-// load stored, without the comments unless keepComments is on. Does nothing unless the last load
+// load stored, without the comments unless keepComments is on (a container's header fields
+// keep their names). Does nothing unless the last load
 // read a file.
 void RebuildListing(Desktop& desktop);
 // Lists as RebuildListing does, keeping the comments whatever keepComments says, each on the

@@ -208,8 +208,12 @@ TEST_F(ImportTest, AutoImportListsAtOnceAndAProjectReopensThroughTheLoader) {
   EXPECT_EQ(session.load.entries, (std::vector<uint16_t>{0x4010}));
   ASSERT_GT(ListingLines().size(), 2u);
   EXPECT_EQ(ListingLines()[2], "4002 DEFW $4010;INIT");
+  // The header's names are the file's, not comments of the user's: a new listing keeps them.
   TraceListing(desktop);
   const std::vector<std::string> listing = ListingLines();
+  ASSERT_GT(listing.size(), 12u);
+  EXPECT_EQ(listing[2], "4002 DEFW $4010;INIT");
+  EXPECT_EQ(listing[12], "4010 LD A,$01");
 
   ScriptAnswer((folder / "game").string());
   SaveProjectFile(desktop);
