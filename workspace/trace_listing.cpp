@@ -69,12 +69,6 @@ void TraceListing(Desktop& desktop) {
   ShowReasons(desktop, *trace);
 }
 
-void ToggleEntryPoint(Desktop& desktop) {
-  const int selected = ListingSelected();
-  if (selected < 0) return;
-  ToggleEntryPoint(desktop.session, desktop.rows[selected].address);
-}
-
 void EnterArgumentRule(Desktop& desktop) {
   const std::string answer = InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string",
                                       ProposedRule(desktop));
