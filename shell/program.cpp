@@ -150,7 +150,8 @@ LoopStep Run(Desktop& desktop) {
   return LoopStep::Continue;
 }
 
-// A command beyond a single line's mark: from then on the listing shows what its lines are.
+// The marks of the Tools menu go beyond the pop-up's: from then on the listing shows what its
+// lines are.
 template <LoopStep (*Step)(Desktop&)>
 LoopStep Pictured(Desktop& desktop) {
   desktop.pictured = true;
@@ -207,16 +208,16 @@ constexpr Command Commands[] = {
     Command{MenuToolsMarkCode, Pictured<MarkLine<MarkCode>>},
     Command{MenuToolsMarkByte, Pictured<MarkLine<MarkByte>>},
     Command{MenuToolsMarkWord, Pictured<MarkLine<MarkWord>>},
-    Command{MenuMarkText, Pictured<Run<MarkSelectedAsText>>},
+    Command{MenuMarkText, Run<MarkSelectedAsText>},
     Command{MenuClearMarks, Run<ClearSelectedMarks>},
     Command{MenuExportSource, Run<ExportSourceFile>},
     Command{MenuWhereFromComments, WhereFromCommentsOrNot},
-    Command{MenuTraceCode, Pictured<Run<TraceListing>>},
-    Command{MenuEntryPoint, Pictured<Run<ToggleEntryPoint>>},
+    Command{MenuTraceCode, Run<TraceListing>},
+    Command{MenuEntryPoint, Run<ToggleEntryPoint>},
     Command{MenuCallArguments, Run<EnterArgumentRule>},
     Command{MenuLabel, Run<EnterLabel>},
     Command{MenuSaveProject, Run<SaveProjectFile>},
-    Command{MenuOpenProject, Pictured<OpenProject>},
+    Command{MenuOpenProject, OpenProject},
     Command{MenuKeepComments, KeepCommentsOrNot},
     Command{MenuImportSymbols, Run<ImportSymbolFile>},
     Command{MenuExportSymbols, Run<ExportSymbolFile>},

@@ -47,6 +47,7 @@ void MarkSelectedLine(Desktop& desktop, Mark mark) {
 void MarkSelectedAsText(Desktop& desktop) {
   const std::optional<AddressRun> run = SelectedAddresses(desktop);
   if (!run) return;
+  desktop.pictured = true;
   MarkText(desktop.session, run->first, run->last);
 }
 
@@ -65,6 +66,7 @@ void ClearSelectedMarks(Desktop& desktop) {
 void ToggleEntryPoint(Desktop& desktop) {
   const LineRun lines = ListingSelectedLines();
   if (lines.first < 0) return;
+  desktop.pictured = true;
   std::vector<uint16_t>& entries = desktop.session.entries;
   const auto isEntry = [&](int line) {
     return std::ranges::find(entries, desktop.rows[line].address) != entries.end();

@@ -32,7 +32,8 @@ struct Desktop {
   // on the new listing instead of forgetting them.
   bool keepComments = false;
   // Whether the listing shows what each line is, in colours and on the memory map: from the
-  // first command that marks, traces or enters beyond a single line's mark on.
+  // first command that does more than the pop-up menu's mark of one line (a mark of the Tools
+  // menu or of several lines, a text, an entry point, a trace, a project) on.
   bool pictured = false;
   bool memoryMapShown = false;
 };

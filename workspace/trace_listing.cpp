@@ -64,6 +64,7 @@ void TraceListing(Desktop& desktop) {
     return EscapeDown();
   });
   if (!trace) return;
+  desktop.pictured = true;
   RebuildListing(desktop);
   CommentLostFlow(desktop, trace->lostFlows);
   ShowReasons(desktop, *trace);

@@ -22,8 +22,8 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {122, "Call arguments..."}, {123, "Label..."}, {-1, ""},
                           {130, "Save project..."}, {131, "Open project..."},
                           {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
-                          {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"}, {-1, ""},
-                          {112, "Where-from comments"}, {110, "Export source..."}};
+                          {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"},
+                          {124, "Mark as text"}, {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
@@ -327,6 +327,7 @@ TEST_F(ShellTest, ToolsMarksAndClearMarksShowAtTheNextDisassembly) {
   ScriptMenu(3);
   ScriptMenu(104);  // the last line, $0003
   ScriptMenu(106);
+  ScriptYesNo(true);
   ScriptMenu(3);
   RunScript();
   EXPECT_EQ(ListingLine(3), "0003          00   NOP");
