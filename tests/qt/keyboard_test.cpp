@@ -1,5 +1,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 

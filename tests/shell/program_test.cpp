@@ -335,6 +335,22 @@ TEST_F(ShellTest, ToolsMarksAndClearMarksShowAtTheNextDisassembly) {
                           [](uint8_t mark) { return mark == MarkCode; }));
 }
 
+// A mark of the Tools menu brings the memory map; a click there reaches the loop as an event and
+// selects the line of its address.
+TEST_F(ShellTest, ClickOnTheMemoryMapSelectsTheLineOfItsAddress) {
+  ScriptOpen(WriteFile("nops.bin", std::string(16, '\0')));
+  ScriptMenu(3);
+  ScriptMenu(104);  // the last line, $000F
+  ScriptMenu(3);
+  ScriptMapClick(5);
+  RunScript();
+  EXPECT_TRUE(Headless().memoryMapCreated);
+  ASSERT_EQ(Headless().memoryMap.size(), 0x10000u);
+  EXPECT_EQ(Headless().memoryMap[0x0F], MapRole::UserMark);
+  EXPECT_EQ(Headless().memoryMap[0x0E], MapRole::Code);
+  EXPECT_EQ(ListingSelected(), 5);
+}
+
 // LD A,1; RET; a routine nothing calls, LD B,2; LD C,3; RET; and a text.
 const std::string UncalledRoutine = std::string("\x3E\x01\xC9\x06\x02\x0E\x03\xC9Helper") + '\0';
 
