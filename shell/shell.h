@@ -38,6 +38,7 @@ enum MenuId : int {
   MenuEntryPoint = 121,
   MenuCallArguments = 122,
   MenuLabel = 123,
+  MenuMarkText = 124,
   MenuSaveProject = 130,
   MenuOpenProject = 131,
   MenuKeepComments = 132,

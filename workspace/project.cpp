@@ -85,6 +85,7 @@ void OpenProjectFile(Desktop& desktop) {
       return ShowMessage(OpenTitle, imagePath + ": " + error->message);
     }
   }
+  desktop.pictured = true;
   ApplyProject(desktop, project, imagePath, image,
                container ? &std::get<ContainerImage>(*container) : nullptr);
   desktop.session.projectPath = path;

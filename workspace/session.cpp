@@ -60,13 +60,14 @@ class SpanNames {
     split_ = true;
   }
   ExportOptions Options(Dialect dialect) const {
-    ExportOptions options = ExportOptionsOf(session_, dialect);
+    ExportOptions options = ExportOptionsOf(session_, dialect, texts_);
     if (split_) options.names = &own_;
     return options;
   }
 
  private:
   const Session& session_;
+  const AddressSet texts_ = TextsOf(session_);
   SymbolTable own_;
   bool split_ = false;
 };
@@ -167,7 +168,15 @@ std::vector<ListedSpan> ListedSpansOf(const Session& session) {
 
 void MarkAddresses(Session& session, uint16_t first, uint16_t last, Mark mark) {
   session.image.MarkRange(first, last, mark);
-  for (uint32_t address = first; address <= last; ++address) session.userMarked.set(address);
+  for (uint32_t address = first; address <= last; ++address) {
+    session.userMarked.set(address);
+    session.userTexts.reset(address);
+  }
+}
+
+void MarkText(Session& session, uint16_t first, uint16_t last) {
+  MarkAddresses(session, first, last, MarkByte);
+  for (uint32_t address = first; address <= last; ++address) session.userTexts.set(address);
 }
 
 void ClearMarks(Session& session) {
@@ -176,6 +185,20 @@ void ClearMarks(Session& session) {
   session.entries.clear();
   session.argumentRules.clear();
   session.tracedTexts.reset();
+  session.userTexts.reset();
+}
+
+void ClearMarksIn(Session& session, uint16_t first, uint16_t last) {
+  session.image.MarkRange(first, last, MarkCode);
+  for (uint32_t address = first; address <= last; ++address) {
+    session.userMarked.reset(address);
+    session.tracedTexts.reset(address);
+    session.userTexts.reset(address);
+  }
+  const auto inside = [&](uint16_t address) { return address >= first && address <= last; };
+  std::erase_if(session.entries, inside);
+  std::erase_if(session.argumentRules,
+                [&](const CallArguments& rule) { return inside(rule.target); });
 }
 
 void ToggleEntryPoint(Session& session, uint16_t address) {
@@ -228,8 +251,10 @@ std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryI
   return regions;
 }
 
-ExportOptions ExportOptionsOf(const Session& session, Dialect dialect) {
-  ExportOptions options{dialect, session.exportLabels, &session.comments, &session.tracedTexts,
+AddressSet TextsOf(const Session& session) { return session.tracedTexts | session.userTexts; }
+
+ExportOptions ExportOptionsOf(const Session& session, Dialect dialect, const AddressSet& texts) {
+  ExportOptions options{dialect, session.exportLabels, &session.comments, &texts,
                         &session.labels};
   options.whereFromComments = session.whereFromComments;
   return options;
@@ -275,6 +300,7 @@ Project ProjectOf(const Session& session, const std::string& projectPath) {
   }
   project.tracedMarks = MarkRuns(session.image, traced);
   project.texts = AddressRuns(session.tracedTexts);
+  project.userTexts = AddressRuns(session.userTexts);
   project.entries = session.entries;
   project.arguments = session.argumentRules;
   project.labels = session.labels;
@@ -291,6 +317,7 @@ void TakeProject(Session& session, const Project& project) {
   AddressSet traced;
   ApplyMarkedRanges(project.tracedMarks, session.image, traced);
   session.tracedTexts = AddressesIn(project.texts);
+  session.userTexts = AddressesIn(project.userTexts);
   session.entries = project.entries;
   session.argumentRules = project.arguments;
   session.labels = project.labels;

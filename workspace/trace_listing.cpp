@@ -64,15 +64,10 @@ void TraceListing(Desktop& desktop) {
     return EscapeDown();
   });
   if (!trace) return;
+  desktop.pictured = true;
   RebuildListing(desktop);
   CommentLostFlow(desktop, LostFlowsOf(*trace));
   ShowReasons(desktop, *trace);
-}
-
-void ToggleEntryPoint(Desktop& desktop) {
-  const int selected = ListingSelected();
-  if (selected < 0) return;
-  ToggleEntryPoint(desktop.session, desktop.rows[selected].address);
 }
 
 void EnterArgumentRule(Desktop& desktop) {
