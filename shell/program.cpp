@@ -65,6 +65,9 @@ constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuExportSymbols, "Export symbols...", "Ctrl+Shift+E"},
     MenuItem{MenuBack, "Back", "Alt+Left"},
     MenuItem{MenuForward, "Forward", "Alt+Right"},
+    MenuItem{MenuUndo, "Undo", "Ctrl+Z"},
+    MenuItem{MenuRedo, "Redo", "Ctrl+Shift+Z"},
+    MenuItem{MenuLabelData, "Label data in exports"},
     Separator,
     MenuItem{MenuWhereFromComments, "Where-from comments"},
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
@@ -118,6 +121,7 @@ void BuildMenus(const Desktop& desktop) {
     UpdateFormatChecks(desktop.session.format);
     SetMenuCheck(MenuKeepComments, desktop.keepComments);
     SetMenuCheck(MenuWhereFromComments, desktop.session.whereFromComments);
+    SetMenuCheck(MenuLabelData, desktop.session.exportLabels == LabelChoice::CodeAndData);
   }
   if (CreatePopupMenu()) {
     for (const MenuItem& item : PopupMenu) AddPopupItem(item.id, item.text);
@@ -149,6 +153,7 @@ LoopStep Run(Desktop& desktop) {
 
 // The next Disassemble lists every address as code again.
 LoopStep ClearAllMarks(Desktop& desktop) {
+  RecordUndoStep(desktop);
   ClearMarks(desktop.session);
   return LoopStep::Continue;
 }
@@ -171,6 +176,15 @@ LoopStep WhereFromCommentsOrNot(Desktop& desktop) {
   bool& whereFrom = desktop.session.whereFromComments;
   whereFrom = !whereFrom;
   SetMenuCheck(MenuWhereFromComments, whereFrom);
+  return LoopStep::Continue;
+}
+
+// The export labels the addresses that loads and DEFW words name too, or only the targets of
+// jumps, calls and restarts.
+LoopStep LabelDataOrNot(Desktop& desktop) {
+  LabelChoice& choice = desktop.session.exportLabels;
+  choice = choice == LabelChoice::CodeAndData ? LabelChoice::Code : LabelChoice::CodeAndData;
+  SetMenuCheck(MenuLabelData, choice == LabelChoice::CodeAndData);
   return LoopStep::Continue;
 }
 
@@ -200,6 +214,9 @@ constexpr Command Commands[] = {
     Command{MenuFindNext, Run<FindNext>},
     Command{MenuBack, Run<GoBack>},
     Command{MenuForward, Run<GoForward>},
+    Command{MenuUndo, Run<Undo>},
+    Command{MenuRedo, Run<Redo>},
+    Command{MenuLabelData, LabelDataOrNot},
     Command{MenuToolsMarkCode, MarkLine<MarkCode>},
     Command{MenuToolsMarkByte, MarkLine<MarkByte>},
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},

@@ -8,6 +8,7 @@ void MarkSelectedLine(Desktop& desktop, Mark mark) {
   const int selected = ListingSelected();
   if (selected < 0) return;
   const uint16_t address = desktop.rows[selected].address;
+  RecordUndoStep(desktop);
   MarkAddresses(desktop.session, address, address, mark);
 }
 
@@ -28,5 +29,6 @@ void EditComment(Desktop& desktop) {
   const std::string answer = InputBox("Comment", "Make your comment:", comment);
   // An empty answer counts as a cancel, so a comment can be changed but never removed.
   if (answer.empty()) return;
+  RecordUndoStep(desktop);
   SetLineComment(desktop, selected, answer);
 }

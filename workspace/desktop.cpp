@@ -8,6 +8,7 @@ void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
   desktop.backward.clear();
   desktop.forward.clear();
   desktop.keepComments = false;
+  desktop.history = UndoHistory{};
   desktop.lastDirectory = currentDirectory;
   std::string& folder = desktop.lastDirectory;
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';

@@ -9,6 +9,7 @@
 
 #include "engine/trace_reasons.h"
 #include "workspace/session.h"
+#include "workspace/undo.h"
 
 // What a line of the listing on screen stands for; its text is the platform listing's line of
 // the same index.
@@ -31,6 +32,7 @@ struct Desktop {
   // Tools "Keep comments when disassembling": Disassemble and Trace code put the comments back
   // on the new listing instead of forgetting them.
   bool keepComments = false;
+  UndoHistory history;  // of the user's work on the image loaded
 };
 
 // The start values: an empty session (every address code, no mark the user's, the layout with

@@ -22,6 +22,7 @@ bool UserTakesImage(const Project& project, const std::string& path, const FileS
 
 void ApplyProject(Desktop& desktop, const Project& project, const std::string& imagePath,
                   const FileStart& image) {
+  ForgetUndoHistory(desktop);
   Session& session = desktop.session;
   TakeProject(session, project);
   ReportLoad(TakeImage(session, imagePath, image), imagePath);

@@ -59,12 +59,14 @@ void TraceListing(Desktop& desktop) {
   Session& session = desktop.session;
   if (session.load.result < 0) return;
   if (!ListedSpanOf(session)) return RebuildListing(desktop);
+  // One step takes back the trace's marks and texts and brings back the comments it drops.
+  RecordUndoStep(desktop);
   const std::optional<CodeTrace> trace = TraceSession(session, [] {
     PollEvents();
     return EscapeDown();
   });
   if (!trace) return;
-  RebuildListing(desktop);
+  ListAfresh(desktop);
   CommentLostFlow(desktop, trace->lostFlows);
   ShowReasons(desktop, *trace);
 }
@@ -72,14 +74,16 @@ void TraceListing(Desktop& desktop) {
 void ToggleEntryPoint(Desktop& desktop) {
   const int selected = ListingSelected();
   if (selected < 0) return;
+  RecordUndoStep(desktop);
   ToggleEntryPoint(desktop.session, desktop.rows[selected].address);
 }
 
 void EnterArgumentRule(Desktop& desktop) {
-  const std::string answer = InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string",
+  const std::string answer = InputBoxToComplete("Call arguments", "Routine:byte, word, bytes:COUNT or string",
                                       ProposedRule(desktop));
   if (answer.empty()) return;
   const Read<CallArguments> rule = ReadBoxRule(answer);
   if (!rule) return ShowMessage("Call arguments", rule.error());
+  RecordUndoStep(desktop);
   desktop.session.argumentRules.push_back(*rule);
 }

@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/qt/qt_layer.h"
@@ -195,11 +197,30 @@ bool AskYesNo(std::string_view title, std::string_view question) {
   return RunModal(box) == QMessageBox::Yes;
 }
 
-std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
+std::optional<std::string> InputBoxAnswer(std::string_view title, std::string_view prompt,
+                                          std::string_view proposed) {
   QInputDialog box(MainWindowWidget());
   box.setWindowTitle(Text(title));
   box.setLabelText(Text(prompt));
   box.setTextValue(Text(proposed));
+  if (RunModal(box) != QDialog::Accepted) return std::nullopt;
+  return box.textValue().toStdString();
+}
+
+std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
+  return InputBoxAnswer(title, prompt, proposed).value_or("");
+}
+
+// The box selects its whole text when it shows; the field is set right once it has.
+std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
+                               std::string_view proposed) {
+  QInputDialog box(MainWindowWidget());
+  box.setWindowTitle(Text(title));
+  box.setLabelText(Text(prompt));
+  box.setTextValue(Text(proposed));
+  QTimer::singleShot(0, &box, [&box] {
+    if (auto* field = box.findChild<QLineEdit*>()) field->end(false);
+  });
   return RunModal(box) == QDialog::Accepted ? box.textValue().toStdString() : "";
 }
 

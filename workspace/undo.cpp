@@ -1,0 +1,159 @@
+#include "workspace/undo.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/platform.h"
+#include "workspace/desktop.h"
+#include "workspace/project_file.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+// The mark of every address, and whether the user set it, as runs: a traced 64 KiB image
+// holds a few thousand of them.
+std::vector<MarkRun> TakeMarks(const Session& session) {
+  std::vector<MarkRun> runs;
+  const MarkMap& marks = session.image.marks;
+  for (uint32_t address = 0; address < MemorySize; ++address) {
+    const auto mark = static_cast<Mark>(marks[address]);
+    const bool user = session.userMarked[address];
+    if (!runs.empty() && runs.back().mark == mark && runs.back().user == user) {
+      runs.back().last = static_cast<uint16_t>(address);
+    } else {
+      runs.push_back({static_cast<uint16_t>(address), static_cast<uint16_t>(address), mark, user});
+    }
+  }
+  return runs;
+}
+
+void PutMarks(const std::vector<MarkRun>& runs, Session& session) {
+  for (const MarkRun& run : runs) {
+    for (uint32_t address = run.first; address <= run.last; ++address) {
+      session.image.marks[address] = run.mark;
+      session.userMarked[address] = run.user;
+    }
+  }
+}
+
+std::vector<AddressRange> TakeTracedTexts(const Session& session) {
+  return AddressRuns(session.tracedTexts);
+}
+
+void PutTracedTexts(const std::vector<AddressRange>& texts, Session& session) {
+  session.tracedTexts = AddressesIn(texts);
+}
+
+// A part kept as the session holds it.
+template <typename Part, Part Session::*Field>
+Part TakeMember(const Session& session) {
+  return session.*Field;
+}
+
+template <typename Part, Part Session::*Field>
+void PutMember(const Part& part, Session& session) {
+  session.*Field = part;
+}
+
+template <typename Part>
+struct PartAccess {
+  Part (*take)(const Session&);
+  void (*put)(const Part&, Session&);
+};
+
+template <typename Part, Part Session::*Field>
+constexpr PartAccess<Part> MemberPart{TakeMember<Part, Field>, PutMember<Part, Field>};
+
+// Every part of a step with the way to take it from a session and put it back: visit(part of
+// each step given, access).
+template <typename Visit, typename... Steps>
+void VisitParts(Visit&& visit, Steps&&... steps) {
+  visit(PartAccess<std::vector<MarkRun>>{TakeMarks, PutMarks}, steps.marks...);
+  visit(MemberPart<std::vector<uint16_t>, &Session::entries>, steps.entries...);
+  visit(MemberPart<std::vector<CallArguments>, &Session::argumentRules>, steps.argumentRules...);
+  visit(PartAccess<std::vector<AddressRange>>{TakeTracedTexts, PutTracedTexts},
+        steps.tracedTexts...);
+  visit(MemberPart<SymbolTable, &Session::labels>, steps.labels...);
+  visit(MemberPart<CommentMap, &Session::comments>, steps.comments...);
+}
+
+void SelectLineHolding(const Desktop& desktop, uint16_t address) {
+  const auto after = std::upper_bound(
+      desktop.rows.begin(), desktop.rows.end(), address,
+      [](uint16_t wanted, const ListingRow& row) { return wanted < row.address; });
+  if (after != desktop.rows.begin()) {
+    ListingSelect(static_cast<int>(after - desktop.rows.begin()) - 1);
+  }
+}
+
+// The listing on screen shows the state put back; a session never listed stays so.
+void ListAgain(Desktop& desktop) {
+  if (desktop.rows.empty()) return;
+  const int selected = ListingSelected();
+  const uint16_t address = desktop.rows[selected < 0 ? 0 : selected].address;
+  RebuildListingWithComments(desktop);
+  if (selected >= 0) SelectLineHolding(desktop, address);
+}
+
+// A step equal to the state (the command that recorded it changed nothing) is passed over.
+void StepOver(Desktop& desktop, std::deque<UndoStep>& from, std::deque<UndoStep>& to) {
+  while (!from.empty()) {
+    UndoStep current = CaptureUserParts(desktop.session, &from.back());
+    if (!SameParts(current, from.back())) {
+      RestoreUserParts(from.back(), desktop.session);
+      from.pop_back();
+      to.push_back(std::move(current));
+      return ListAgain(desktop);
+    }
+    from.pop_back();
+  }
+}
+
+}  // namespace
+
+UndoStep CaptureUserParts(const Session& session, const UndoStep* like) {
+  UndoStep step;
+  VisitParts(
+      [&]<typename Part>(PartAccess<Part> access, SharedPart<Part>& part,
+                         const SharedPart<Part>& likePart) {
+        Part taken = access.take(session);
+        if (likePart != nullptr && *likePart == taken) {
+          part = likePart;
+        } else {
+          part = std::make_shared<const Part>(std::move(taken));
+        }
+      },
+      step, like != nullptr ? *like : UndoStep{});
+  return step;
+}
+
+void RestoreUserParts(const UndoStep& step, Session& session) {
+  VisitParts([&]<typename Part>(PartAccess<Part> access,
+                                const SharedPart<Part>& part) { access.put(*part, session); },
+             step);
+}
+
+bool SameParts(const UndoStep& first, const UndoStep& second) {
+  bool same = true;
+  VisitParts([&]<typename Part>(PartAccess<Part>, const SharedPart<Part>& one,
+                                const SharedPart<Part>& other) { same = same && one == other; },
+             first, second);
+  return same;
+}
+
+void RecordUndoStep(Desktop& desktop) {
+  UndoHistory& history = desktop.history;
+  const UndoStep* last = history.undone.empty() ? nullptr : &history.undone.back();
+  UndoStep step = CaptureUserParts(desktop.session, last);
+  history.redone.clear();
+  // Nothing changed since the last step was recorded: one step stands for both.
+  if (last != nullptr && SameParts(step, *last)) return;
+  history.undone.push_back(std::move(step));
+  if (history.undone.size() > UndoDepth) history.undone.pop_front();
+}
+
+void ForgetUndoHistory(Desktop& desktop) { desktop.history = UndoHistory{}; }
+
+void Undo(Desktop& desktop) { StepOver(desktop, desktop.history.undone, desktop.history.redone); }
+
+void Redo(Desktop& desktop) { StepOver(desktop, desktop.history.redone, desktop.history.undone); }
