@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -158,6 +157,19 @@ class Requester final : public QFileDialog {
   std::string chosenNotInUtf8_;
 };
 
+// An input box whose proposed text is the start of the answer: it shows with the cursor at the
+// end of the text and nothing selected, where QInputDialog selects the whole text as it shows.
+class CompletingInputBox final : public QInputDialog {
+ public:
+  using QInputDialog::QInputDialog;
+
+  void setVisible(bool visible) override {
+    QInputDialog::setVisible(visible);
+    auto* field = findChild<QLineEdit*>();
+    if (visible && field != nullptr) field->end(false);
+  }
+};
+
 std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
                          std::string_view defaultPath, std::string_view patterns,
                          int patternIndex) {
@@ -211,16 +223,12 @@ std::string InputBox(std::string_view title, std::string_view prompt, std::strin
   return InputBoxAnswer(title, prompt, proposed).value_or("");
 }
 
-// The box selects its whole text when it shows; the field is set right once it has.
 std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
                                std::string_view proposed) {
-  QInputDialog box(MainWindowWidget());
+  CompletingInputBox box(MainWindowWidget());
   box.setWindowTitle(Text(title));
   box.setLabelText(Text(prompt));
   box.setTextValue(Text(proposed));
-  QTimer::singleShot(0, &box, [&box] {
-    if (auto* field = box.findChild<QLineEdit*>()) field->end(false);
-  });
   return RunModal(box) == QDialog::Accepted ? box.textValue().toStdString() : "";
 }
 
