@@ -77,6 +77,51 @@ void VisitParts(Visit&& visit, Steps&&... steps) {
   visit(MemberPart<CommentMap, &Session::comments>, steps.comments...);
 }
 
+// A part is kept whole, or in pages; either way a piece equal to the one like holds is shared.
+template <typename Part>
+SharedPart<Part> Keep(Part taken, const SharedPart<Part>& like) {
+  if (like != nullptr && *like == taken) return like;
+  return std::make_shared<const Part>(std::move(taken));
+}
+
+template <typename Map>
+PagedMap<Map> Keep(const Map& taken, const PagedMap<Map>& like) {
+  constexpr uint32_t PageSize = PagedMap<Map>::PageSize;
+  std::vector<Map> pages(MemorySize / PageSize);
+  for (const auto& entry : taken) {
+    Map& page = pages[entry.first / PageSize];
+    page.insert(page.end(), entry);
+  }
+  PagedMap<Map> kept;
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    kept.pages.push_back(
+        Keep(std::move(pages[page]), like.pages.empty() ? nullptr : like.pages[page]));
+  }
+  return kept;
+}
+
+template <typename Part>
+const Part& Unkeep(const SharedPart<Part>& kept) {
+  return *kept;
+}
+
+template <typename Map>
+Map Unkeep(const PagedMap<Map>& kept) {
+  Map whole;
+  for (const SharedPart<Map>& page : kept.pages) whole.insert(page->begin(), page->end());
+  return whole;
+}
+
+template <typename Part>
+bool Same(const SharedPart<Part>& one, const SharedPart<Part>& other) {
+  return one == other;
+}
+
+template <typename Map>
+bool Same(const PagedMap<Map>& one, const PagedMap<Map>& other) {
+  return one.pages == other.pages;
+}
+
 void SelectLineHolding(const Desktop& desktop, uint16_t address) {
   const auto after = std::upper_bound(
       desktop.rows.begin(), desktop.rows.end(), address,
@@ -114,14 +159,8 @@ void StepOver(Desktop& desktop, std::deque<UndoStep>& from, std::deque<UndoStep>
 UndoStep CaptureUserParts(const Session& session, const UndoStep* like) {
   UndoStep step;
   VisitParts(
-      [&]<typename Part>(PartAccess<Part> access, SharedPart<Part>& part,
-                         const SharedPart<Part>& likePart) {
-        Part taken = access.take(session);
-        if (likePart != nullptr && *likePart == taken) {
-          part = likePart;
-        } else {
-          part = std::make_shared<const Part>(std::move(taken));
-        }
+      [&]<typename Part>(PartAccess<Part> access, auto& kept, const auto& likeKept) {
+        kept = Keep(access.take(session), likeKept);
       },
       step, like != nullptr ? *like : UndoStep{});
   return step;
@@ -129,14 +168,14 @@ UndoStep CaptureUserParts(const Session& session, const UndoStep* like) {
 
 void RestoreUserParts(const UndoStep& step, Session& session) {
   VisitParts([&]<typename Part>(PartAccess<Part> access,
-                                const SharedPart<Part>& part) { access.put(*part, session); },
+                                const auto& kept) { access.put(Unkeep(kept), session); },
              step);
 }
 
 bool SameParts(const UndoStep& first, const UndoStep& second) {
   bool same = true;
-  VisitParts([&]<typename Part>(PartAccess<Part>, const SharedPart<Part>& one,
-                                const SharedPart<Part>& other) { same = same && one == other; },
+  VisitParts([&]<typename Part>(PartAccess<Part>, const auto& one,
+                                const auto& other) { same = same && Same(one, other); },
              first, second);
   return same;
 }

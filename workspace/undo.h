@@ -30,6 +30,14 @@ struct MarkRun {
 template <typename Part>
 using SharedPart = std::shared_ptr<const Part>;
 
+// A map by address cut into pages of PageSize addresses, each kept as a part of its own: a
+// change to one comment copies the comments of one page, not the thousands of a trace.
+template <typename Map>
+struct PagedMap {
+  static constexpr uint32_t PageSize = 1024;
+  std::vector<SharedPart<Map>> pages;  // MemorySize / PageSize of them, by address
+};
+
 // The user's parts of a session at one moment. A part added to the session's user work gets
 // a field here and a line in VisitParts (undo.cpp); nothing else changes.
 struct UndoStep {
@@ -37,8 +45,8 @@ struct UndoStep {
   SharedPart<std::vector<uint16_t>> entries;
   SharedPart<std::vector<CallArguments>> argumentRules;
   SharedPart<std::vector<AddressRange>> tracedTexts;
-  SharedPart<SymbolTable> labels;
-  SharedPart<CommentMap> comments;
+  PagedMap<SymbolTable> labels;
+  PagedMap<CommentMap> comments;
 };
 
 struct UndoHistory {
@@ -50,7 +58,8 @@ struct UndoHistory {
 UndoStep CaptureUserParts(const Session& session, const UndoStep* like);
 // Puts the step's parts in place of the session's.
 void RestoreUserParts(const UndoStep& step, Session& session);
-// Whether both steps hold the very same parts (as CaptureUserParts shares them).
+// Whether both steps hold the very same parts (as CaptureUserParts shares them). Steps that
+// are not the same may still hold equal parts.
 bool SameParts(const UndoStep& first, const UndoStep& second);
 
 // Called by each command that changes the user's work, before it changes anything: the state
