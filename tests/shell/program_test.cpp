@@ -393,4 +393,26 @@ TEST_F(ShellTest, ExportSourceFromTheToolsMenu) {
   EXPECT_TRUE(Headless().messages.empty());
 }
 
+// "Label data in exports" labels what loads name, as the batch tool's --labels data does; a
+// second choice takes it back.
+TEST_F(ShellTest, LabelDataInExportsSwitchesTheLabelsOfLoads) {
+  const fs::path image = WriteFile("load.bin", std::string("\x21\x03\x00\xC9", 4));
+  for (const bool data : {true, false}) {
+    ResetHeadless();
+    ScriptOpen(image);
+    ScriptMenu(125);
+    if (!data) ScriptMenu(125);
+    ScriptMenu(110);
+    ScriptAnswer((folder / "load").string());
+    RunScript();
+    std::ifstream file(folder / "load.asm", std::ios::binary);
+    const std::string source(std::istreambuf_iterator<char>(file), {});
+    const std::string labelled = "        ORG $0000\r\n        LD HL,L0003\r\nL0003:\r\n        RET\r\n";
+    const std::string plain = "        ORG $0000\r\n        LD HL,$0003\r\n        RET\r\n";
+    EXPECT_EQ(source, data ? labelled : plain);
+    EXPECT_EQ(Headless().checks[125], data);
+    EXPECT_TRUE(Headless().messages.empty());
+  }
+}
+
 }  // namespace
