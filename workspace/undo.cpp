@@ -135,9 +135,10 @@ void SelectLineHolding(const Desktop& desktop, uint16_t address) {
 void ListAgain(Desktop& desktop) {
   if (desktop.rows.empty()) return;
   const int selected = ListingSelected();
-  const uint16_t address = desktop.rows[selected < 0 ? 0 : selected].address;
+  if (selected < 0) return RebuildListingWithComments(desktop);
+  const uint16_t address = desktop.rows[selected].address;
   RebuildListingWithComments(desktop);
-  if (selected >= 0) SelectLineHolding(desktop, address);
+  SelectLineHolding(desktop, address);
 }
 
 // A step equal to the state (the command that recorded it changed nothing) is passed over.
