@@ -40,6 +40,7 @@ enum MenuId : int {
   MenuEntryPoint = 121,
   MenuCallArguments = 122,
   MenuLabel = 123,
+  MenuMarkText = 124,
   MenuLabelData = 125,
   MenuSaveProject = 130,
   MenuOpenProject = 131,

@@ -32,8 +32,18 @@ struct Desktop {
   // Tools "Keep comments when disassembling": Disassemble and Trace code put the comments back
   // on the new listing instead of forgetting them.
   bool keepComments = false;
+  // Whether the listing shows what each line is, in colours and on the memory map: from the
+  // first command that does more than the pop-up menu's mark of one line (a mark of the Tools
+  // menu or of several lines, a text, an entry point, a trace, a project) on.
+  bool pictured = false;
+  bool memoryMapShown = false;
   UndoHistory history;  // of the user's work on the image loaded
 };
+
+// The listing as the range driver made it runs upward in address: a line holds the addresses
+// from its own up to the next line's, and the last line those up to where the loaded bytes
+// end, since its item reaches there. The address behind the line's last one.
+uint32_t EndOfLine(const Desktop& desktop, std::size_t index);
 
 // The start values: an empty session (every address code, no mark the user's, the layout with
 // bytes after the address), no listing, and the requesters offering the given folder, with a

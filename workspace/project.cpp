@@ -66,6 +66,7 @@ void OpenProjectFile(Desktop& desktop) {
   const FileStart image = ReadImage(imagePath, project.start);
   if (image.outcome != ReadOutcome::Read) return ShowMessage(OpenTitle, "Open error:" + imagePath);
   if (!UserTakesImage(project, imagePath, image)) return;
+  desktop.pictured = true;
   ApplyProject(desktop, project, imagePath, image);
   desktop.session.projectPath = path;
   desktop.lastDirectory = DirectoryOf(path);

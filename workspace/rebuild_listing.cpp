@@ -48,4 +48,5 @@ void RebuildListingWithComments(Desktop& desktop) {
   desktop.traceRegions.clear();
   WindowListingSink sink(desktop.rows);
   ListSession(desktop.session, sink, EscapeDown);
+  ShowPicture(desktop);
 }

@@ -66,21 +66,15 @@ void TraceListing(Desktop& desktop) {
     return EscapeDown();
   });
   if (!trace) return;
+  desktop.pictured = true;
   ListAfresh(desktop);
   CommentLostFlow(desktop, trace->lostFlows);
   ShowReasons(desktop, *trace);
 }
 
-void ToggleEntryPoint(Desktop& desktop) {
-  const int selected = ListingSelected();
-  if (selected < 0) return;
-  RecordUndoStep(desktop);
-  ToggleEntryPoint(desktop.session, desktop.rows[selected].address);
-}
-
 void EnterArgumentRule(Desktop& desktop) {
-  const std::string answer = InputBoxToComplete("Call arguments", "Routine:byte, word, bytes:COUNT or string",
-                                      ProposedRule(desktop));
+  const std::string answer = InputBoxToComplete(
+      "Call arguments", "Routine:byte, word, bytes:COUNT or string", ProposedRule(desktop));
   if (answer.empty()) return;
   const Read<CallArguments> rule = ReadBoxRule(answer);
   if (!rule) return ShowMessage("Call arguments", rule.error());

@@ -10,6 +10,13 @@
 
 namespace {
 
+// How a part of the user's work is taken from a session and put back.
+template <typename Part>
+struct PartAccess {
+  Part (*take)(const Session&);
+  void (*put)(const Part&, Session&);
+};
+
 // The mark of every address, and whether the user set it, as runs: a traced 64 KiB image
 // holds a few thousand of them.
 std::vector<MarkRun> TakeMarks(const Session& session) {
@@ -36,13 +43,20 @@ void PutMarks(const std::vector<MarkRun>& runs, Session& session) {
   }
 }
 
-std::vector<AddressRange> TakeTracedTexts(const Session& session) {
-  return AddressRuns(session.tracedTexts);
+// A set of addresses kept as its runs.
+template <AddressSet Session::*Field>
+std::vector<AddressRange> TakeAddressRuns(const Session& session) {
+  return AddressRuns(session.*Field);
 }
 
-void PutTracedTexts(const std::vector<AddressRange>& texts, Session& session) {
-  session.tracedTexts = AddressesIn(texts);
+template <AddressSet Session::*Field>
+void PutAddressRuns(const std::vector<AddressRange>& runs, Session& session) {
+  session.*Field = AddressesIn(runs);
 }
+
+template <AddressSet Session::*Field>
+constexpr PartAccess<std::vector<AddressRange>> AddressRunsPart{TakeAddressRuns<Field>,
+                                                                PutAddressRuns<Field>};
 
 // A part kept as the session holds it.
 template <typename Part, Part Session::*Field>
@@ -55,12 +69,6 @@ void PutMember(const Part& part, Session& session) {
   session.*Field = part;
 }
 
-template <typename Part>
-struct PartAccess {
-  Part (*take)(const Session&);
-  void (*put)(const Part&, Session&);
-};
-
 template <typename Part, Part Session::*Field>
 constexpr PartAccess<Part> MemberPart{TakeMember<Part, Field>, PutMember<Part, Field>};
 
@@ -71,8 +79,8 @@ void VisitParts(Visit&& visit, Steps&&... steps) {
   visit(PartAccess<std::vector<MarkRun>>{TakeMarks, PutMarks}, steps.marks...);
   visit(MemberPart<std::vector<uint16_t>, &Session::entries>, steps.entries...);
   visit(MemberPart<std::vector<CallArguments>, &Session::argumentRules>, steps.argumentRules...);
-  visit(PartAccess<std::vector<AddressRange>>{TakeTracedTexts, PutTracedTexts},
-        steps.tracedTexts...);
+  visit(AddressRunsPart<&Session::tracedTexts>, steps.tracedTexts...);
+  visit(AddressRunsPart<&Session::userTexts>, steps.userTexts...);
   visit(MemberPart<SymbolTable, &Session::labels>, steps.labels...);
   visit(MemberPart<CommentMap, &Session::comments>, steps.comments...);
 }

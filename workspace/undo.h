@@ -1,5 +1,5 @@
 // Undo and redo of the user's work: a stack of copies of the session's user parts (marks,
-// entries, argument rules, traced texts, labels, comments), not a log of inverse commands.
+// entries, argument rules, traced texts, the user's texts, labels, comments), not a log of inverse commands.
 // A step shares every part that did not change with the step beside it, so a hundred steps
 // of a big session cost little more than its changes.
 #pragma once
@@ -45,6 +45,7 @@ struct UndoStep {
   SharedPart<std::vector<uint16_t>> entries;
   SharedPart<std::vector<CallArguments>> argumentRules;
   SharedPart<std::vector<AddressRange>> tracedTexts;
+  SharedPart<std::vector<AddressRange>> userTexts;
   PagedMap<SymbolTable> labels;
   PagedMap<CommentMap> comments;
 };

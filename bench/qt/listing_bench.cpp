@@ -1,15 +1,19 @@
 // Lists a 64 KiB image of random bytes in the program's real window, one poll per line, and
 // prints the time from the Disassemble command to the last line selected and painted, with the
 // number of times the list was painted during the run; then the same for Trace code, which
-// traces the image, marks its data and lists it again.
+// traces the image, marks its data and lists it again, and for Disassemble once more with the
+// traced marks, the lines in their colours and the memory map; and the peak memory of the
+// process after tracing.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/qt/qt_layer.h"
@@ -75,6 +79,15 @@ bool TimeRuns(void (*command)(Desktop&), Desktop& desktop, const char* name,
   return true;
 }
 
+// The most resident memory the process has had (the kernel's VmHWM), in MiB.
+double PeakResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +101,11 @@ int main(int argc, char** argv) {
   std::printf("64 KiB random image, platform %s\n", qPrintable(QApplication::platformName()));
   if (!TimeRuns(RebuildListing, *desktop, "Disassemble", counter)) return 1;
   if (!TimeRuns(TraceListing, *desktop, "Trace code", counter)) return 1;
+  std::printf("peak resident memory after tracing: %.1f MiB\n", PeakResidentMiB());
+  if (!TimeRuns(RebuildListing, *desktop, "Disassemble traced, in colours, with the map",
+                counter)) {
+    return 1;
+  }
   LeaveProgram();
   return 0;
 }

@@ -68,6 +68,9 @@ void CreateListing(int, int, int, int) {}
 void AcceptDroppedFiles() {}
 bool SetListingFont(std::string_view, int) { return true; }
 
+void CreateMemoryMap(int, int, int, int) { State.memoryMapCreated = true; }
+void ShowMemoryMap(std::vector<MapRole> roles) { State.memoryMap = std::move(roles); }
+
 bool CreateMenuBar() { return true; }
 // Keys have no meaning without a keyboard.
 void AddMenu(std::string_view title, std::string_view) {

@@ -47,6 +47,8 @@ struct HeadlessState {
   int popupsShown = 0;                   // at the mouse position
   std::vector<int> popupLines;           // the lines below which it was shown for the keyboard
   int selectedPattern = 0;
+  bool memoryMapCreated = false;
+  std::vector<MapRole> memoryMap;        // what the strip shows; empty while it is hidden
 };
 
 // The one state of the headless platform; ResetHeadless gives it its start values and empties
@@ -58,6 +60,9 @@ inline void ScriptMenu(int id) { Headless().events.push_back({EventKind::MenuCom
 inline void ScriptEvent(EventKind kind) { Headless().events.push_back({kind, -1, {}}); }
 inline void ScriptDrop(const std::string& names) {
   Headless().events.push_back({EventKind::FilesDropped, -1, names});
+}
+inline void ScriptMapClick(int address) {
+  Headless().events.push_back({EventKind::MapClicked, -1, {}, address});
 }
 inline void ScriptAnswer(const std::string& answer, int patternIndex = 0) {
   Headless().answers.push_back(answer);

@@ -1,5 +1,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -222,6 +223,10 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
   // From the first item down past Find, Find next and the three marks to "Clear marks".
   for (int press = 0; press < 6; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Down);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
+  WhenBoxIsUp<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->text(), "Forget every mark, entry point and call argument rule?");
+    box->button(QMessageBox::Yes)->click();
+  });
   RunLoopThenQuit();
   EXPECT_EQ(session.image.marks[8], MarkCode);
 }

@@ -23,8 +23,9 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {130, "Save project..."}, {131, "Open project..."},
                           {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
                           {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"},
-                          {118, "Undo"}, {119, "Redo"}, {125, "Label data in exports"}, {-1, ""},
-                          {112, "Where-from comments"}, {110, "Export source..."}};
+                          {118, "Undo"}, {119, "Redo"}, {125, "Label data in exports"},
+                          {124, "Mark as text"}, {-1, ""}, {112, "Where-from comments"},
+                          {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
@@ -329,11 +330,28 @@ TEST_F(ShellTest, ToolsMarksAndClearMarksShowAtTheNextDisassembly) {
   ScriptMenu(3);
   ScriptMenu(104);  // the last line, $0003
   ScriptMenu(106);
+  ScriptYesNo(true);
   ScriptMenu(3);
   RunScript();
   EXPECT_EQ(ListingLine(3), "0003          00   NOP");
   EXPECT_TRUE(std::all_of(session.image.marks.begin(), session.image.marks.end(),
                           [](uint8_t mark) { return mark == MarkCode; }));
+}
+
+// A mark of the Tools menu brings the memory map; a click there reaches the loop as an event and
+// selects the line of its address.
+TEST_F(ShellTest, ClickOnTheMemoryMapSelectsTheLineOfItsAddress) {
+  ScriptOpen(WriteFile("nops.bin", std::string(16, '\0')));
+  ScriptMenu(3);
+  ScriptMenu(104);  // the last line, $000F
+  ScriptMenu(3);
+  ScriptMapClick(5);
+  RunScript();
+  EXPECT_TRUE(Headless().memoryMapCreated);
+  ASSERT_EQ(Headless().memoryMap.size(), 0x10000u);
+  EXPECT_EQ(Headless().memoryMap[0x0F], MapRole::UserMark);
+  EXPECT_EQ(Headless().memoryMap[0x0E], MapRole::Code);
+  EXPECT_EQ(ListingSelected(), 5);
 }
 
 // LD A,1; RET; a routine nothing calls, LD B,2; LD C,3; RET; and a text.

@@ -12,7 +12,7 @@ namespace {
 constexpr int Comment = 2, Disassemble = 3, GoTo = 100, MarkByte = 104, 
               ClearMarks = 106, TraceCode = 120, EntryPoint = 121, CallArguments = 122,
               Label = 123, SaveProject = 130, OpenProject = 131, ImportSymbols = 133,
-              Undo = 118, Redo = 119, Save = 1;
+              MarkText = 124, Undo = 118, Redo = 119, Save = 1;
 
 // LD HL,msg; CALL $0009; RST $18 with a character and a zero after it; LD A,(HL); RET; a NOP;
 // then "HELLO" and a zero at msg ($000C).
@@ -74,6 +74,7 @@ void MenuAnswered(int id, const std::string& answer) {
 
 const UndoCase UndoCases[] = {
     {"mark", [](const fs::path&) { Menu(MarkByte); }, false},
+    {"text", [](const fs::path&) { Menu(MarkText); }, false},
     {"comment", [](const fs::path&) { MenuAnswered(Comment, "changed"); }, true},
     {"label", [](const fs::path&) { MenuAnswered(Label, "print"); }, false},
     {"label taken away by an empty name",
@@ -85,7 +86,12 @@ const UndoCase UndoCases[] = {
     {"entry point", [](const fs::path&) { Menu(EntryPoint); }, false},
     {"argument rule", [](const fs::path&) { MenuAnswered(CallArguments, "$18:string"); }, false},
     {"trace", [](const fs::path&) { Menu(TraceCode); }, true},
-    {"clear marks", [](const fs::path&) { Menu(ClearMarks); }, false},
+    {"clear marks",
+     [](const fs::path&) {
+       Menu(ClearMarks);
+       ScriptYesNo(true);
+     },
+     false},
     {"import symbols",
      [](const fs::path& folder) {
        std::ofstream(folder / "names.sym") << "msg EQU $000C\nstart EQU $0009\n";
