@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,8 +144,16 @@ Event WaitEvent();
 void ShowMessage(std::string_view title, std::string_view text);
 // A question answered Yes or No; true for Yes. Closing the box answers No.
 bool AskYesNo(std::string_view title, std::string_view question);
-// The text in the field when confirmed (possibly empty); "" when cancelled or closed.
+// The text in the field when confirmed (possibly empty); "" when cancelled or closed. The
+// proposed text shows selected, so that typing replaces it.
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed);
+// As InputBox, but the proposed text is the start of the answer: the cursor stands at its end
+// and nothing is selected, so that typing goes on from it.
+std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
+                               std::string_view proposed);
+// As InputBox, telling a cancel (nothing) from an empty text confirmed.
+std::optional<std::string> InputBoxAnswer(std::string_view title, std::string_view prompt,
+                                          std::string_view proposed);
 // patterns: display names and filters alternating, separated by "|". Both requesters return the
 // full path chosen or typed, or "" when cancelled; they add no extension and ask nothing.
 std::string OpenFileRequester(std::string_view title, std::string_view defaultPath,

@@ -67,6 +67,9 @@ constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuExportSymbols, "Export symbols...", "Ctrl+Shift+E"},
     MenuItem{MenuBack, "Back", "Alt+Left"},
     MenuItem{MenuForward, "Forward", "Alt+Right"},
+    MenuItem{MenuUndo, "Undo", "Ctrl+Z"},
+    MenuItem{MenuRedo, "Redo", "Ctrl+Shift+Z"},
+    MenuItem{MenuLabelData, "Label data in exports"},
     MenuItem{MenuMarkText, "Mark as text", "T"},
     MenuItem{MenuImportFile, "Import file...", "Ctrl+Shift+I"},
     Separator,
@@ -122,6 +125,7 @@ void BuildMenus(const Desktop& desktop) {
     UpdateFormatChecks(desktop.session.format);
     SetMenuCheck(MenuKeepComments, desktop.keepComments);
     SetMenuCheck(MenuWhereFromComments, desktop.session.whereFromComments);
+    SetMenuCheck(MenuLabelData, desktop.session.exportLabels == LabelChoice::CodeAndData);
   }
   if (CreatePopupMenu()) {
     for (const MenuItem& item : PopupMenu) AddPopupItem(item.id, item.text);
@@ -180,6 +184,15 @@ LoopStep WhereFromCommentsOrNot(Desktop& desktop) {
   return LoopStep::Continue;
 }
 
+// The export labels the addresses that loads and DEFW words name too, or only the targets of
+// jumps, calls and restarts.
+LoopStep LabelDataOrNot(Desktop& desktop) {
+  LabelChoice& choice = desktop.session.exportLabels;
+  choice = choice == LabelChoice::CodeAndData ? LabelChoice::Code : LabelChoice::CodeAndData;
+  SetMenuCheck(MenuLabelData, choice == LabelChoice::CodeAndData);
+  return LoopStep::Continue;
+}
+
 LoopStep Quit(Desktop&) { return LoopStep::Leave; }
 
 struct Command {
@@ -206,6 +219,9 @@ constexpr Command Commands[] = {
     Command{MenuFindNext, Run<FindNext>},
     Command{MenuBack, Run<GoBack>},
     Command{MenuForward, Run<GoForward>},
+    Command{MenuUndo, Run<Undo>},
+    Command{MenuRedo, Run<Redo>},
+    Command{MenuLabelData, LabelDataOrNot},
     Command{MenuImportFile, Run<ImportImage>},
     Command{MenuToolsMarkCode, Pictured<MarkLine<MarkCode>>},
     Command{MenuToolsMarkByte, Pictured<MarkLine<MarkByte>>},

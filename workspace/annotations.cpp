@@ -35,6 +35,7 @@ bool SeveralLinesSelected() {
 void MarkSelectedLine(Desktop& desktop, Mark mark) {
   const int selected = ListingSelected();
   if (selected < 0) return;
+  RecordUndoStep(desktop);
   if (SeveralLinesSelected()) {
     desktop.pictured = true;
     const AddressRun run = *SelectedAddresses(desktop);
@@ -48,6 +49,7 @@ void MarkSelectedAsText(Desktop& desktop) {
   const std::optional<AddressRun> run = SelectedAddresses(desktop);
   if (!run) return;
   desktop.pictured = true;
+  RecordUndoStep(desktop);
   MarkText(desktop.session, run->first, run->last);
 }
 
@@ -56,9 +58,11 @@ void MarkSelectedAsText(Desktop& desktop) {
 void ClearSelectedMarks(Desktop& desktop) {
   if (SeveralLinesSelected()) {
     const AddressRun run = *SelectedAddresses(desktop);
+    RecordUndoStep(desktop);
     return ClearMarksIn(desktop.session, run.first, run.last);
   }
   if (!AskYesNo("Clear marks", "Forget every mark, entry point and call argument rule?")) return;
+  RecordUndoStep(desktop);
   ClearMarks(desktop.session);
 }
 
@@ -67,6 +71,7 @@ void ToggleEntryPoint(Desktop& desktop) {
   const LineRun lines = ListingSelectedLines();
   if (lines.first < 0) return;
   desktop.pictured = true;
+  RecordUndoStep(desktop);
   std::vector<uint16_t>& entries = desktop.session.entries;
   const auto isEntry = [&](int line) {
     return std::ranges::find(entries, desktop.rows[line].address) != entries.end();
@@ -95,5 +100,6 @@ void EditComment(Desktop& desktop) {
   const std::string answer = InputBox("Comment", "Make your comment:", comment);
   // An empty answer counts as a cancel, so a comment can be changed but never removed.
   if (answer.empty()) return;
+  RecordUndoStep(desktop);
   SetLineComment(desktop, selected, answer);
 }

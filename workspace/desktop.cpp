@@ -18,6 +18,7 @@ void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
   desktop.keepComments = false;
   desktop.pictured = false;
   desktop.memoryMapShown = false;
+  desktop.history = UndoHistory{};
   desktop.lastDirectory = currentDirectory;
   std::string& folder = desktop.lastDirectory;
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';

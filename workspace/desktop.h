@@ -9,6 +9,7 @@
 
 #include "engine/trace_reasons.h"
 #include "workspace/session.h"
+#include "workspace/undo.h"
 
 // What a line of the listing on screen stands for; its text is the platform listing's line of
 // the same index.
@@ -36,6 +37,7 @@ struct Desktop {
   // menu or of several lines, a text, an entry point, a trace, a project) on.
   bool pictured = false;
   bool memoryMapShown = false;
+  UndoHistory history;  // of the user's work on the image loaded
 };
 
 // The listing as the range driver made it runs upward in address: a line holds the addresses

@@ -47,8 +47,9 @@ FileStart ReadContainerImage(std::string_view path) {
   return ReadFileStart(path, ContainerFileRoom, PipeQuietLimitMs, ReadDigest::Sha256);
 }
 
-// Nothing changes until the file has been read and its reader has taken it; the comments of
-// the old listing go as they would with Disassemble, the header's names stay.
+// Nothing changes until the file has been read and its reader has taken it; then the steps
+// to undo go with the old image, the comments of the old listing go as they would with
+// Disassemble, and the header's names stay.
 void ImportImage(Desktop& desktop) {
   const std::string path = OpenFileRequester("Please choose file to import", desktop.lastDirectory,
                                              ImportPatterns, AutoPattern);
@@ -58,14 +59,16 @@ void ImportImage(Desktop& desktop) {
   const Container format = ChosenFormat(file, path);
   Session& session = desktop.session;
   if (format == Container::Raw) {
+    ForgetUndoHistory(desktop);
     TakeRawImage(desktop, path, file);
-    return RebuildListing(desktop);
+    return ListAfresh(desktop);
   }
   const ContainerResult read = ReadContainerFile(file, format);
   if (const auto* error = std::get_if<ContainerError>(&read)) {
     return ShowMessage(ImportTitle, path + ": " + error->message);
   }
   const ContainerImage& container = std::get<ContainerImage>(read);
+  ForgetUndoHistory(desktop);
   if (!desktop.keepComments) session.comments.clear();
   TakeContainer(session, path, file, container);
   TakeContainerMeaning(session, container);

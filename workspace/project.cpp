@@ -31,6 +31,7 @@ FileStart ReadProjectImage(const Project& project, const std::string& imagePath)
 
 void ApplyProject(Desktop& desktop, const Project& project, const std::string& imagePath,
                   const FileStart& image, const ContainerImage* container) {
+  ForgetUndoHistory(desktop);
   Session& session = desktop.session;
   TakeProject(session, project);
   if (container != nullptr) {

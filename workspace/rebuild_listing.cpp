@@ -26,7 +26,14 @@ class WindowListingSink final : public LineSink {
 
 }  // namespace
 
+// Comments that go can be brought back with Undo.
 void RebuildListing(Desktop& desktop) {
+  if (desktop.session.load.result < 0) return;
+  if (!desktop.keepComments && !desktop.session.comments.empty()) RecordUndoStep(desktop);
+  ListAfresh(desktop);
+}
+
+void ListAfresh(Desktop& desktop) {
   // Nothing read: keep the user's listing and its comments.
   if (desktop.session.load.result < 0) return;
   if (!desktop.keepComments) {

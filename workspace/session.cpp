@@ -361,3 +361,11 @@ void NameAddress(Session& session, uint16_t address, const std::string& name) {
     names.front() = name;
   }
 }
+
+void UnnameAddress(Session& session, uint16_t address) {
+  const auto named = session.labels.find(address);
+  if (named == session.labels.end()) return;
+  std::vector<std::string>& names = named->second;
+  names.erase(names.begin());
+  if (names.empty()) session.labels.erase(named);
+}

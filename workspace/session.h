@@ -170,3 +170,5 @@ std::optional<uint16_t> AddressNamed(const SymbolTable& symbols, std::string_vie
 // Gives address the name, in place of its first, which is the one references use; the caller
 // has checked that no other address has it.
 void NameAddress(Session& session, uint16_t address, const std::string& name);
+// Takes away the address's first name; its next, if it has more, takes the first's place.
+void UnnameAddress(Session& session, uint16_t address);

@@ -83,7 +83,8 @@ void SaveProjectFile(Desktop& desktop);
 // its size or SHA-256 differ from the project's), applies the rest, lists, and puts every
 // comment back on the line of its address.
 void OpenProjectFile(Desktop& desktop);
-// Tools "Label...": names the selected line's address, or renames it.
+// Tools "Label...": names the selected line's address, or renames it; an empty name takes the
+// name away.
 void EnterLabel(Desktop& desktop);
 // Tools "Import symbols...": reads a symbol file into the session's names.
 void ImportSymbolFile(Desktop& desktop);
@@ -95,6 +96,9 @@ void ExportSymbolFile(Desktop& desktop);
 // keep their names). Does nothing unless the last load
 // read a file.
 void RebuildListing(Desktop& desktop);
+// Lists as RebuildListing does, with no undo step for the comments it drops: for a command
+// that recorded its own step, or a new image.
+void ListAfresh(Desktop& desktop);
 // Once the desktop is pictured: the colours of the listing's lines by what each lists, and the
 // memory map, shown as soon as it holds more than code.
 void ShowPicture(Desktop& desktop);

@@ -69,3 +69,6 @@ inline void ScriptAnswer(const std::string& answer, int patternIndex = 0) {
   Headless().patternAnswers.push_back(patternIndex);
 }
 inline void ScriptYesNo(bool yes) { ScriptAnswer(yes ? "yes" : "no"); }
+// The answer of a box closed with Cancel; InputBox gives "" for it, InputBoxAnswer nothing.
+inline const std::string CancelAnswer = "\x18" "cancel";
+inline void ScriptCancel() { ScriptAnswer(CancelAnswer); }

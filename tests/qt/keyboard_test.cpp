@@ -86,6 +86,8 @@ TEST_F(KeyboardTest, ItemKeysGiveTheirMenuCommands) {
       {Qt::Key_C, Qt::NoModifier, 103},             {Qt::Key_B, Qt::NoModifier, 104},
       {Qt::Key_W, Qt::NoModifier, 105},             {Qt::Key_E, Qt::ControlModifier, 110},
       {Qt::Key_T, Qt::ControlModifier, 120},        {Qt::Key_E, Qt::NoModifier, 121},
+      {Qt::Key_Z, Qt::ControlModifier, 118},
+      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 119},
   };
   for (const KeyCase& test : cases) {
     Press(test.key, test.modifiers);

@@ -13,9 +13,10 @@ const auto* const Program = ::testing::AddGlobalTestEnvironment(new RunningProgr
 
 using Items = std::vector<std::pair<int, QString>>;
 
-constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  100, 101,
-                          102, 103, 104, 105, 106, 110, 112, 114, 115, 120, 121, 122, 123, 124,
-                          130, 131, 132, 133, 134, 135};
+constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,
+                          100, 101, 102, 103, 104, 105, 106, 110, 112, 114, 115, 118,
+                          119, 120, 121, 122, 123, 124, 125, 130, 131, 132, 133, 134,
+                          135};
 
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
@@ -83,8 +84,9 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
                    {-1, ""}, {130, "Save project..."}, {131, "Open project..."},
                    {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
                    {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"},
-                   {124, "Mark as text"}, {135, "Import file..."}, {-1, ""},
-                   {112, "Where-from comments"}, {110, "Export source..."}}));
+                   {118, "Undo"}, {119, "Redo"}, {125, "Label data in exports"},
+                   {124, "Mark as text"}, {135, "Import file..."}, {-1, ""}, {112, "Where-from comments"},
+                   {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }
