@@ -52,10 +52,10 @@ class SpanNames {
       : session_(session) {
     if (spans.size() == 1) return;
     for (const auto& [address, names] : session.labels) {
-      const bool inAny = std::any_of(spans.begin(), spans.end(), [address](const ListedSpan& s) {
-        return InSpan(s, address);
-      });
-      if (InSpan(spans[index], address) || (index == 0 && !inAny)) own_[address] = names;
+      const uint16_t named = address;
+      const bool inAny = std::any_of(spans.begin(), spans.end(),
+                                     [named](const ListedSpan& s) { return InSpan(s, named); });
+      if (InSpan(spans[index], named) || (index == 0 && !inAny)) own_[named] = names;
     }
     split_ = true;
   }
