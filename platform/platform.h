@@ -112,6 +112,10 @@ void ShowMessage(std::string_view title, std::string_view text);
 bool AskYesNo(std::string_view title, std::string_view question);
 // The text in the field when confirmed (possibly empty); "" when cancelled or closed.
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed);
+// A list of texts to choose one from; Return or a double click chooses the selected one. The
+// index of the text chosen, -1 when cancelled or closed.
+int ChooseFromList(std::string_view title, std::string_view prompt,
+                   const std::vector<std::string>& texts);
 // patterns: display names and filters alternating, separated by "|". Both requesters return the
 // full path chosen or typed, or "" when cancelled; they add no extension and ask nothing.
 std::string OpenFileRequester(std::string_view title, std::string_view defaultPath,

@@ -65,6 +65,8 @@ constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuExportSymbols, "Export symbols...", "Ctrl+Shift+E"},
     MenuItem{MenuBack, "Back", "Alt+Left"},
     MenuItem{MenuForward, "Forward", "Alt+Right"},
+    MenuItem{MenuShowNames, "Show names"},
+    MenuItem{MenuReferences, "References...", "Ctrl+R"},
     Separator,
     MenuItem{MenuWhereFromComments, "Where-from comments"},
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
@@ -118,6 +120,7 @@ void BuildMenus(const Desktop& desktop) {
     UpdateFormatChecks(desktop.session.format);
     SetMenuCheck(MenuKeepComments, desktop.keepComments);
     SetMenuCheck(MenuWhereFromComments, desktop.session.whereFromComments);
+    SetMenuCheck(MenuShowNames, desktop.showNames);
   }
   if (CreatePopupMenu()) {
     for (const MenuItem& item : PopupMenu) AddPopupItem(item.id, item.text);
@@ -174,6 +177,12 @@ LoopStep WhereFromCommentsOrNot(Desktop& desktop) {
   return LoopStep::Continue;
 }
 
+LoopStep ShowNamesOrNot(Desktop& desktop) {
+  ToggleShowNames(desktop);
+  SetMenuCheck(MenuShowNames, desktop.showNames);
+  return LoopStep::Continue;
+}
+
 LoopStep Quit(Desktop&) { return LoopStep::Leave; }
 
 struct Command {
@@ -200,6 +209,8 @@ constexpr Command Commands[] = {
     Command{MenuFindNext, Run<FindNext>},
     Command{MenuBack, Run<GoBack>},
     Command{MenuForward, Run<GoForward>},
+    Command{MenuShowNames, ShowNamesOrNot},
+    Command{MenuReferences, Run<ListReferences>},
     Command{MenuToolsMarkCode, MarkLine<MarkCode>},
     Command{MenuToolsMarkByte, MarkLine<MarkByte>},
     Command{MenuToolsMarkWord, MarkLine<MarkWord>},

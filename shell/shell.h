@@ -34,6 +34,8 @@ enum MenuId : int {
   MenuWhereFromComments = 112,
   MenuBack = 114,
   MenuForward = 115,
+  MenuShowNames = 116,
+  MenuReferences = 117,
   MenuTraceCode = 120,
   MenuEntryPoint = 121,
   MenuCallArguments = 122,

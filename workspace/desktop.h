@@ -4,16 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/address_references.h"
 #include "engine/trace_reasons.h"
 #include "workspace/session.h"
 
 // What a line of the listing on screen stands for; its text is the platform listing's line of
 // the same index.
 struct ListingRow {
-  uint16_t address;  // of the item the line lists
+  uint16_t address;    // of the item the line lists, or of the item a name's line names
+  bool label = false;  // a name's line ("print:"), which stands before its item's line
 };
 
 struct Desktop {
@@ -31,7 +34,16 @@ struct Desktop {
   // Tools "Keep comments when disassembling": Disassemble and Trace code put the comments back
   // on the new listing instead of forgetting them.
   bool keepComments = false;
+  // Tools "Show names": the listing shows the session's names, once it has any.
+  bool showNames = true;
+  // Who refers to which address in the listing on screen: made when first asked for, and
+  // forgotten with the listing.
+  std::optional<AddressReferences> references;
 };
+
+// The line of the item that the line at index lists or names: a name's line acts on the line
+// of its item.
+int ItemLineOf(const Desktop& desktop, int index);
 
 // The start values: an empty session (every address code, no mark the user's, the layout with
 // bytes after the address), no listing, and the requesters offering the given folder, with a

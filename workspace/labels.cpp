@@ -17,6 +17,17 @@ constexpr std::string_view LabelTitle = "Label";
 constexpr std::string_view ImportTitle = "Import symbols";
 constexpr std::string_view SymbolPatterns = "Symbol files (*.sym)|*.sym|All files (*.*)|*.*";
 
+// How many names a symbol file that has been read gives, counted on their own: in the session
+// they join the names already there.
+std::size_t NamesIn(std::string_view text) {
+  SymbolTable read;
+  std::string error;
+  ReadSymbolText(text, read, error);
+  std::size_t count = 0;
+  for (const auto& [address, names] : read) count += names.size();
+  return count;
+}
+
 }  // namespace
 
 void EnterLabel(Desktop& desktop) {
@@ -35,6 +46,7 @@ void EnterLabel(Desktop& desktop) {
     return ShowMessage(LabelTitle, answer + " already names " + HexWord(*named) + "!");
   }
   NameAddress(session, address, answer);
+  RelistInPlace(desktop);
 }
 
 // The file's names join those of the session; a name the session has for another address
@@ -48,4 +60,13 @@ void ImportSymbolFile(Desktop& desktop) {
   const std::optional<std::string> error = ImportSymbols(desktop.session, *text, path);
   if (error) return ShowMessage(ImportTitle, path + ": " + *error);
   desktop.lastDirectory = DirectoryOf(path);
+  RelistInPlace(desktop);
+  const std::size_t count = NamesIn(*text);
+  ShowMessage(ImportTitle, "Read " + std::to_string(count) + (count == 1 ? " name" : " names") +
+                               " from " + path + ".");
+}
+
+void ToggleShowNames(Desktop& desktop) {
+  desktop.showNames = !desktop.showNames;
+  RelistInPlace(desktop);
 }

@@ -4,6 +4,9 @@
 #include <climits>
 #include <filesystem>
 
+#include "engine/address_references.h"
+#include "engine/hex_text.h"
+#include "engine/range_driver.h"
 #include "workspace/image_file.h"
 #include "workspace/source_file.h"
 #include "workspace/symbol_file.h"
@@ -73,6 +76,7 @@ void ClearMarks(Session& session) {
   session.entries.clear();
   session.argumentRules.clear();
   session.tracedTexts.reset();
+  session.traced = false;
 }
 
 void ToggleEntryPoint(Session& session, uint16_t address) {
@@ -89,7 +93,27 @@ std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool
   if (!trace) return std::nullopt;
   ApplyTrace(*trace, session.image, session.userMarked);
   session.tracedTexts = TextAddresses(*trace);
+  session.traced = true;
   return trace;
+}
+
+bool HasNames(const Session& session) { return session.traced || !session.labels.empty(); }
+
+void CommentReferences(Session& session) {
+  const std::optional<ListedSpan> span = ListedSpanOf(session);
+  if (!span) return;
+  const AddressReferences references(session.image, span->start, span->end);
+  ForEachItem(session.image, span->start, span->end, [&](const Item& item) {
+    const std::vector<uint16_t> referrers =
+        references.To(item.address, uint32_t{item.address} + item.length);
+    if (referrers.empty()) return true;
+    std::string text = "from";
+    for (const uint16_t from : referrers) text += " " + HexWord(from);
+    // Alone it reads "; from $8003", as a comment typed with its blank.
+    std::string& comment = session.comments[item.address];
+    comment = comment.empty() ? " " + text : comment + " | " + text;
+    return true;
+  });
 }
 
 ExportOptions ExportOptionsOf(const Session& session, Dialect dialect) {

@@ -42,6 +42,7 @@ struct Session {
   std::vector<uint16_t> entries;  // where the user says the program is entered, for the trace
   std::vector<CallArguments> argumentRules;  // what follows which RST or CALL
   AddressSet tracedTexts;  // the characters of the texts the last trace found (DEFM)
+  bool traced = false;     // a trace has marked the image since the last Clear marks
   LineFormat format = FormatBytesAfterAddress;  // the layout the next listing takes
   int32_t start = 0;       // where files load and listings start: any 32-bit value typed
   LoadedImage load;
@@ -86,6 +87,17 @@ void ToggleEntryPoint(Session& session, uint16_t address);
 // texts found. cancelled is asked as the trace goes; a cancelled trace changes nothing and gives
 // nothing, as does a session with nothing listed.
 std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool()>& cancelled);
+
+// ---- Names -----------------------------------------------------------------------------------
+
+// Whether the listing shows names: the user has named an address, or a trace has run, whose
+// labels then show as the export makes them.
+bool HasNames(const Session& session);
+
+// Adds to the comment of each line that items of the listed span refer to (jump to, call,
+// restart to, load from, store to or name an address it holds) where those items are: " from
+// $8003 $8010", or behind the comment the line had, after " | ".
+void CommentReferences(Session& session);
 
 // ---- Export ----------------------------------------------------------------------------------
 

@@ -401,6 +401,56 @@ TEST_F(CliTest, ExportsASourceWithStartMarksAndLabels) {
       << whereFrom.out;
 }
 
+// $8000: CALL $8008 / CALL $8008 / JR $8000 / LD A,(HL) / RET
+const std::string CallingProgram = "\xCD\x08\x80\xCD\x08\x80\x18\xF8\x7E\xC9";
+
+// A traced listing shows the labels the export makes, on their own lines and in the operands;
+// --no-names lists as before names existed.
+TEST_F(CliTest, ATracedListingShowsNamesUnlessAskedNotTo) {
+  const std::string input = File("calls.bin", CallingProgram);
+  const std::vector<std::string> common = {"--format", "no-bytes", "--start", "$8000", input};
+  const std::vector<std::string> plain = {"8000 CALL $8008", "8003 CALL $8008", "8006 JR $8000",
+                                          "8008 LD A,(HL)", "8009 RET"};
+  const Outcome untraced = Run(common);
+  EXPECT_EQ(Lines(untraced.out), plain);
+  std::vector<std::string> traced = {"--trace"};
+  traced.insert(traced.end(), common.begin(), common.end());
+  const Outcome named = Run(traced);
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(Lines(named.out),
+            (std::vector<std::string>{"L8000:", "8000 CALL L8008", "8003 CALL L8008",
+                                      "8006 JR L8000", "L8008:", "8008 LD A,(HL)", "8009 RET"}));
+  traced.insert(traced.begin(), "--no-names");
+  EXPECT_EQ(Run(traced).out, untraced.out);
+}
+
+// A project's names show as the desktop program shows them.
+TEST_F(CliTest, AProjectsNamesShow) {
+  File("calls.bin", CallingProgram);
+  File("calls.qvp",
+       "quorvane-project 1\nimage \"calls.bin\"\nsize 10\nsha256 d61347fe3c64bc42aa674712d6b58f39888fbfa53a06fce4e6dd980a4b27fc45\n"
+       "start $8000\nlayout no-bytes\nlabel $8008 print\n");
+  const std::vector<std::string> named = {"8000 CALL print", "8003 CALL print", "8006 JR $8000",
+                                          "print:", "8008 LD A,(HL)", "8009 RET"};
+  const Outcome outcome = Run({"--project", PathOf("calls.qvp").string()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(Lines(outcome.out), named);
+}
+
+// --xref ends each line that items refer to with where they are, in address order.
+TEST_F(CliTest, XrefSaysWhereEachReferredLineIsReferredFrom) {
+  const std::string input = File("calls.bin", CallingProgram);
+  const Outcome outcome = Run({"--format", "no-bytes", "--xref", "--start", "$8000", input});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(Lines(outcome.out),
+            (std::vector<std::string>{"8000 CALL $8008; from $8006", "8003 CALL $8008",
+                                      "8006 JR $8000", "8008 LD A,(HL); from $8000 $8003",
+                                      "8009 RET"}));
+  const Outcome both = Run({"--xref", "--trace", "--format", "no-bytes", "--start", "$8000", input});
+  EXPECT_NE(both.out.find("L8008:\r\n8008 LD A,(HL); from $8000 $8003\r\n"), std::string::npos)
+      << both.out;
+}
+
 TEST_F(CliTest, EmptyFileListsNothing) {
   const Outcome outcome = Run({File("empty.bin", "")});
   EXPECT_EQ(outcome.status, 0);
@@ -491,6 +541,8 @@ TEST_F(CliTest, Errors) {
       {{"--trace", "--rst=x:word", "@/prog.bin"}, 2, "x:word"},
       {{"--trace", "--rst", "$18:text", "@/prog.bin"}, 2, "$18:text"},
       {{"--trace=1", "@/prog.bin"}, 2, "--trace=1"},
+      {{"--export", "pasmo", "--no-names", "@/prog.bin"}, 2, "--no-names"},
+      {{"--export", "pasmo", "--xref", "@/prog.bin"}, 2, "--xref"},
   };
   const std::vector<std::string> entries = FolderEntries();
   for (const ErrorCase& error : cases) {
