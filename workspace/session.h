@@ -90,8 +90,8 @@ std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool
 
 // ---- Names -----------------------------------------------------------------------------------
 
-// Whether the listing shows names: the user has named an address, or a trace has run, whose
-// labels then show as the export makes them.
+// Whether the listing shows names: the user has named an address, or a trace has run. The
+// export's own labels show only after a trace, which has told the code they name from data.
 bool HasNames(const Session& session);
 
 // Adds to the comment of each line that items of the listed span refer to (jump to, call,

@@ -44,7 +44,7 @@ void ListSession(const Session& session, Sink& sink, Cancelled cancelled,
     return ListCommented(session, *span, sink, cancelled);
   }
   const ListingNames names(session.image, span->start, span->end, session.exportLabels,
-                           session.labels);
+                           session.labels, session.traced ? OwnLabels::Yes : OwnLabels::No);
   NamingLineSink<Sink> naming(names, sink);
   ListCommented(session, *span, naming, cancelled);
 }

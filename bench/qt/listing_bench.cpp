@@ -1,7 +1,9 @@
 // Lists a 64 KiB image of random bytes in the program's real window, one poll per line, and
 // prints the time from the Disassemble command to the last line selected and painted, with the
 // number of times the list was painted during the run; then the same for Trace code, which
-// traces the image, marks its data and lists it again.
+// traces the image, marks its data and lists it again, and for Disassemble of the traced image
+// with the trace's labels and a thousand names of the user's on screen. Then the time to build
+// the index of references of the traced image and to ask it for the most referred-to address.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +14,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/address_references.h"
+#include "engine/hex_text.h"
+#include "engine/range_driver.h"
 #include "platform/qt/qt_layer.h"
 #include "shell/shell.h"
 #include "tests/common/random_session.h"
@@ -75,6 +80,30 @@ bool TimeRuns(void (*command)(Desktop&), Desktop& desktop, const char* name,
   return true;
 }
 
+// A thousand names, one every 64 bytes.
+void NameAddresses(Session& session) {
+  for (uint32_t address = 0; address < 0x10000; address += 64) {
+    session.labels[static_cast<uint16_t>(address)] = {"name_" + HexWord(address).substr(1)};
+  }
+}
+
+// The index made as References makes it, then one question of it: the address most items name.
+void TimeReferences(const Session& session) {
+  std::vector<double> seconds;
+  std::size_t found = 0;
+  for (int run = 0; run < Runs; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    const AddressReferences references(session.image, 0, RangeThroughTopOfMemory);
+    found = references.To(0x0038, 0x0039).size();
+    seconds.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("References index of the traced image and one question ($0038, %zu items): "
+              "best %.4f s, median %.4f s, worst %.4f s (%d runs)\n",
+              found, seconds.front(), seconds[Runs / 2], seconds.back(), Runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +117,12 @@ int main(int argc, char** argv) {
   std::printf("64 KiB random image, platform %s\n", qPrintable(QApplication::platformName()));
   if (!TimeRuns(RebuildListing, *desktop, "Disassemble", counter)) return 1;
   if (!TimeRuns(TraceListing, *desktop, "Trace code", counter)) return 1;
+  NameAddresses(desktop->session);
+  if (!TimeRuns(RebuildListingWithComments, *desktop, "Disassemble, traced, with names",
+                counter)) {
+    return 1;
+  }
+  TimeReferences(desktop->session);
   LeaveProgram();
   return 0;
 }

@@ -30,6 +30,7 @@ TEST(ListingNames, EveryOperandFormThatNamesAnAddress) {
     std::vector<uint8_t> bytes;  // at $8000; a LD BC,$0000 stands at $8010
     SymbolTable names;
     std::string line;
+    OwnLabels ownLabels = OwnLabels::No;
   };
   const SymbolTable print = {{0x8010, {"print"}}};
   const Case cases[] = {
@@ -45,17 +46,19 @@ TEST(ListingNames, EveryOperandFormThatNamesAnAddress) {
       {{0xED, 0x43, 0x10, 0x80}, print, "8000 LD (print),BC"},
       {{0x3E, 0x10}, print, "8000 LD A,$10"},             // a byte is no address
       {{0xCD, 0x34, 0x12}, print, "8000 CALL $1234"},     // no name there
-      // The trace's labels, as the export makes them: a jump's target has one, a load's not,
-      // but a load of an address that has a label shows it.
-      {{0xCD, 0x10, 0x80}, {}, "8000 CALL L8010"},
-      {{0x21, 0x18, 0x80}, {}, "8000 LD HL,$8018"},
-      {{0x21, 0x10, 0x80, 0xC3, 0x10, 0x80}, {}, "8000 LD HL,L8010"},
+      {{0xCD, 0x10, 0x80}, {{0x8000, {"main"}}}, "8000 CALL $8010"},  // no own labels untraced
+      // After a trace, the labels the export makes: a jump's target has one, a load's not, but
+      // a load of an address that has a label shows it.
+      {{0xCD, 0x10, 0x80}, {}, "8000 CALL L8010", OwnLabels::Yes},
+      {{0x18, 0x0F}, print, "8000 JR print+1", OwnLabels::Yes},
+      {{0x21, 0x18, 0x80}, {}, "8000 LD HL,$8018", OwnLabels::Yes},
+      {{0x21, 0x10, 0x80, 0xC3, 0x10, 0x80}, {}, "8000 LD HL,L8010", OwnLabels::Yes},
   };
   for (const Case& test : cases) {
     MemoryImage image;
     std::copy(test.bytes.begin(), test.bytes.end(), image.bytes.begin() + Start);
     image.bytes[0x8010] = 0x01;
-    const ListingNames names(image, Start, End, LabelChoice::Code, test.names);
+    const ListingNames names(image, Start, End, LabelChoice::Code, test.names, test.ownLabels);
     EXPECT_EQ(NamedItemLine(image, names, Start), test.line) << test.line;
   }
 }
@@ -66,17 +69,20 @@ TEST(ListingNames, WordsAndTheNameLinesOfAnAddress) {
   image.bytes[0x8000] = 0x04;
   image.bytes[0x8001] = 0x80;
   const SymbolTable user = {{0x8004, {"table", "TABLE"}}};
-  const ListingNames names(image, Start, End, LabelChoice::Code, user);
-  EXPECT_EQ(NamedItemLine(image, names, Start), "8000 DEFW table");
-  EXPECT_EQ(names.Defined(0x8004), (std::vector<std::string>{"table", "TABLE"}));
-  EXPECT_TRUE(names.Defined(0x8002).empty());
+  for (const OwnLabels ownLabels : {OwnLabels::No, OwnLabels::Yes}) {
+    const ListingNames names(image, Start, End, LabelChoice::Code, user, ownLabels);
+    EXPECT_EQ(NamedItemLine(image, names, Start), "8000 DEFW table");
+    EXPECT_EQ(names.Defined(0x8004), (std::vector<std::string>{"table", "TABLE"}));
+    EXPECT_TRUE(names.Defined(0x8002).empty());
+  }
 }
 
 // An item that the end of the range cuts off is exported as bytes, and names nothing.
 TEST(ListingNames, AnItemCutOffByTheEndNamesNothing) {
   MemoryImage image;
   image.bytes[0x8000] = 0xCD;  // CALL $0000, of which the range holds two bytes
-  const ListingNames names(image, Start, Start + 2, LabelChoice::Code, {{0x0000, {"cold"}}});
+  const SymbolTable cold = {{0x0000, {"cold"}}};
+  const ListingNames names(image, Start, Start + 2, LabelChoice::Code, cold, OwnLabels::Yes);
   EXPECT_EQ(NamedItemLine(image, names, Start), "8000 CALL $0000");
 }
 

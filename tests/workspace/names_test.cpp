@@ -96,11 +96,11 @@ TEST_F(NamesTest, ReferencesListTheReferringLinesAndGoToTheOneChosen) {
   EXPECT_EQ(box.texts, (Lines{"8000 CALL print", "8003 CALL print"}));
   EXPECT_EQ(ListingSelected(), 1);
   GoBack(desktop);
-  EXPECT_EQ(ListingSelected(), 3) << "Back returns to where References was asked";
+  EXPECT_EQ(ListingSelected(), 4) << "Back returns to the item References was asked of";
 
   ScriptAnswer("");  // cancelled
   ListReferences(desktop);
-  EXPECT_EQ(ListingSelected(), 3);
+  EXPECT_EQ(ListingSelected(), 4);
 
   ListingSelect(1);
   ListReferences(desktop);
