@@ -169,6 +169,8 @@ void TakeProject(Session& session, const Project& project) {
   AddressSet traced;
   ApplyMarkedRanges(project.tracedMarks, session.image, traced);
   session.tracedTexts = AddressesIn(project.texts);
+  // A project keeps what a trace found, not that one ran: the marks or texts it holds say so.
+  session.traced = !project.tracedMarks.empty() || !project.texts.empty();
   session.entries = project.entries;
   session.argumentRules = project.arguments;
   session.labels = project.labels;

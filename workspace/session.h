@@ -42,7 +42,8 @@ struct Session {
   std::vector<uint16_t> entries;  // where the user says the program is entered, for the trace
   std::vector<CallArguments> argumentRules;  // what follows which RST or CALL
   AddressSet tracedTexts;  // the characters of the texts the last trace found (DEFM)
-  bool traced = false;     // a trace has marked the image since the last Clear marks
+  // A trace has run since the last Clear marks, or a project brought a trace's marks or texts.
+  bool traced = false;
   LineFormat format = FormatBytesAfterAddress;  // the layout the next listing takes
   int32_t start = 0;       // where files load and listings start: any 32-bit value typed
   LoadedImage load;

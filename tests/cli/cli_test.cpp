@@ -927,8 +927,9 @@ TEST_F(CliTest, TraceListsCodeAsInstructionsAndDataAsDataAndReportsWhereTheFlowI
       AssembleFile(fs::path(QUORVANE_TEST_PROGRAMS) / "rom.asm", folder_);
   ASSERT_TRUE(rom.assembled) << rom.messages;
   const std::string input = PathOf("rom.bin").string();
-  const std::vector<std::string> options = {"--trace", "--rst", "8:byte", "--rst=$18:string",
-                                            "--format", "no-bytes", input};
+  // Without the trace's labels, each line starts with its address.
+  const std::vector<std::string> options = {"--trace", "--no-names", "--rst", "8:byte",
+                                            "--rst=$18:string", "--format", "no-bytes", input};
   const Outcome outcome = Run(options);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
@@ -1059,7 +1060,8 @@ TEST_F(ProjectTest, ListsWhatTheProjectDescribesInEveryLayout) {
   for (const std::string layout : {"no-bytes", "bytes-as-comments", "bytes-after-address"}) {
     SCOPED_TRACE(layout);
     const std::string project = WriteProject(layout);
-    const Outcome outcome = Run({"--project", project});
+    // The names of the project show as in AProjectsNamesShow; here the layout and comments.
+    const Outcome outcome = Run({"--project", project, "--no-names"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, ExpectedListing(layout));
@@ -1072,7 +1074,7 @@ TEST_F(ProjectTest, OptionsBesideTheProjectWin) {
   const Outcome outcome = Run({"--project", project, "--format", "no-bytes", "--code",
                                "$8007-$8009"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_NE(outcome.out.find("8002 CALL $800A;call it\r\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("8002 CALL done;call it\r\n"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("8007 LD C,B\r\n"), std::string::npos) << outcome.out;
 }
 
