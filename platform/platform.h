@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,25 @@ void ListingSelect(int index);
 // Selects a line and scrolls it to the middle of the list, where a line that was looked for
 // is easy to find with the eye.
 void ListingSelectCentred(int index);
+
+// The user may select a run of lines (Shift with a click or an arrow key). ListingSelected
+// gives the line the run was extended to, so that a command that takes one line takes that
+// one; ListingSelect and ListingSelectCentred select one line again.
+struct LineRun {
+  int first = -1;  // -1 when no line is selected
+  int last = -1;
+};
+LineRun ListingSelectedLines();
+// Selects the lines from anchor to current, in either order, as Shift does; ListingSelected
+// then gives current.
+void ListingSelectLines(int anchor, int current);
+
+// What a line lists, which the list shows by its colours: code has none.
+enum class LineKind : uint8_t { Code, Data, Text, UserMark, EntryPoint };
+// The kind of each line by index; the listing has none at first (all code), and forgets them
+// with its lines.
+void ListingSetKinds(std::vector<LineKind> kinds);
+LineKind ListingKind(int index);
 
 // ---- Serving the window during a disassembly -------------------------------------------------
 
@@ -83,6 +103,18 @@ void ShowPopupMenu();
 // Shows the pop-up menu below a line of the listing, its first item ready for the keyboard.
 void ShowPopupMenuAtLine(int index);
 
+// ---- The memory map ----------------------------------------------------------------------------
+// A strip beside the list that shows the whole 64 KiB of memory by role, from $0000 at its top;
+// a click on it asks for the line of that address.
+
+enum class MapRole : uint8_t { NotLoaded, Code, Data, Text, UserMark };
+
+// Places the strip in the main window at (x, y), hidden.
+void CreateMemoryMap(int x, int y, int width, int height);
+// Shows the role of every address (MemorySize of them, by address); the first call shows the
+// strip, and the list, which it stands beside, gives up its width.
+void ShowMemoryMap(std::vector<MapRole> roles);
+
 // ---- Events ----------------------------------------------------------------------------------
 
 enum class EventKind {
@@ -92,6 +124,7 @@ enum class EventKind {
   ListOther,                // any other event of the list (selection changed)
   MenuCommand,              // an item of the menu bar or of the pop-up menu was chosen
   FilesDropped,             // files were dropped on the list
+  MapClicked,               // a click on the memory map
   CloseRequest,             // the close box of the main window
   Other,
 };
@@ -100,6 +133,7 @@ struct Event {
   EventKind kind = EventKind::Other;
   int menuId = -1;                 // MenuCommand only
   std::string droppedNames;        // FilesDropped only: full paths joined by LF
+  int address = -1;                // MapClicked only: the address at the place clicked
 };
 
 // Waits, without a time limit, for the next event of the program's window.
@@ -110,12 +144,20 @@ Event WaitEvent();
 void ShowMessage(std::string_view title, std::string_view text);
 // A question answered Yes or No; true for Yes. Closing the box answers No.
 bool AskYesNo(std::string_view title, std::string_view question);
-// The text in the field when confirmed (possibly empty); "" when cancelled or closed.
+// The text in the field when confirmed (possibly empty); "" when cancelled or closed. The
+// proposed text shows selected, so that typing replaces it.
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed);
 // A list of texts to choose one from; Return or a double click chooses the selected one. The
 // index of the text chosen, -1 when cancelled or closed.
 int ChooseFromList(std::string_view title, std::string_view prompt,
                    const std::vector<std::string>& texts);
+// As InputBox, but the proposed text is the start of the answer: the cursor stands at its end
+// and nothing is selected, so that typing goes on from it.
+std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
+                               std::string_view proposed);
+// As InputBox, telling a cancel (nothing) from an empty text confirmed.
+std::optional<std::string> InputBoxAnswer(std::string_view title, std::string_view prompt,
+                                          std::string_view proposed);
 // patterns: display names and filters alternating, separated by "|". Both requesters return the
 // full path chosen or typed, or "" when cancelled; they add no extension and ask nothing.
 std::string OpenFileRequester(std::string_view title, std::string_view defaultPath,

@@ -13,6 +13,8 @@ namespace {
 constexpr int WindowWidth = 640;
 constexpr int WindowHeight = 480;
 constexpr int ListingHeight = 460;
+// The memory map stands at the right edge of the list, over its full height, once shown.
+constexpr int MemoryMapWidth = 16;
 constexpr int MenuSeparator = -1;
 
 // keys: as "Ctrl+O" or "F5"; none when empty.
@@ -67,6 +69,10 @@ constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuForward, "Forward", "Alt+Right"},
     MenuItem{MenuShowNames, "Show names"},
     MenuItem{MenuReferences, "References...", "Ctrl+R"},
+    MenuItem{MenuUndo, "Undo", "Ctrl+Z"},
+    MenuItem{MenuRedo, "Redo", "Ctrl+Shift+Z"},
+    MenuItem{MenuLabelData, "Label data in exports"},
+    MenuItem{MenuMarkText, "Mark as text", "T"},
     Separator,
     MenuItem{MenuWhereFromComments, "Where-from comments"},
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
@@ -121,6 +127,7 @@ void BuildMenus(const Desktop& desktop) {
     SetMenuCheck(MenuKeepComments, desktop.keepComments);
     SetMenuCheck(MenuWhereFromComments, desktop.session.whereFromComments);
     SetMenuCheck(MenuShowNames, desktop.showNames);
+    SetMenuCheck(MenuLabelData, desktop.session.exportLabels == LabelChoice::CodeAndData);
   }
   if (CreatePopupMenu()) {
     for (const MenuItem& item : PopupMenu) AddPopupItem(item.id, item.text);
@@ -150,10 +157,12 @@ LoopStep Run(Desktop& desktop) {
   return LoopStep::Continue;
 }
 
-// The next Disassemble lists every address as code again.
-LoopStep ClearAllMarks(Desktop& desktop) {
-  ClearMarks(desktop.session);
-  return LoopStep::Continue;
+// The marks of the Tools menu go beyond the pop-up's: from then on the listing shows what its
+// lines are.
+template <LoopStep (*Step)(Desktop&)>
+LoopStep Pictured(Desktop& desktop) {
+  desktop.pictured = true;
+  return Step(desktop);
 }
 
 // A project brings its own layout.
@@ -180,6 +189,15 @@ LoopStep WhereFromCommentsOrNot(Desktop& desktop) {
 LoopStep ShowNamesOrNot(Desktop& desktop) {
   ToggleShowNames(desktop);
   SetMenuCheck(MenuShowNames, desktop.showNames);
+  return LoopStep::Continue;
+}
+
+// The export labels the addresses that loads and DEFW words name too, or only the targets of
+// jumps, calls and restarts.
+LoopStep LabelDataOrNot(Desktop& desktop) {
+  LabelChoice& choice = desktop.session.exportLabels;
+  choice = choice == LabelChoice::CodeAndData ? LabelChoice::Code : LabelChoice::CodeAndData;
+  SetMenuCheck(MenuLabelData, choice == LabelChoice::CodeAndData);
   return LoopStep::Continue;
 }
 
@@ -211,10 +229,14 @@ constexpr Command Commands[] = {
     Command{MenuForward, Run<GoForward>},
     Command{MenuShowNames, ShowNamesOrNot},
     Command{MenuReferences, Run<ListReferences>},
-    Command{MenuToolsMarkCode, MarkLine<MarkCode>},
-    Command{MenuToolsMarkByte, MarkLine<MarkByte>},
-    Command{MenuToolsMarkWord, MarkLine<MarkWord>},
-    Command{MenuClearMarks, ClearAllMarks},
+    Command{MenuUndo, Run<Undo>},
+    Command{MenuRedo, Run<Redo>},
+    Command{MenuLabelData, LabelDataOrNot},
+    Command{MenuToolsMarkCode, Pictured<MarkLine<MarkCode>>},
+    Command{MenuToolsMarkByte, Pictured<MarkLine<MarkByte>>},
+    Command{MenuToolsMarkWord, Pictured<MarkLine<MarkWord>>},
+    Command{MenuMarkText, Run<MarkSelectedAsText>},
+    Command{MenuClearMarks, Run<ClearSelectedMarks>},
     Command{MenuExportSource, Run<ExportSourceFile>},
     Command{MenuWhereFromComments, WhereFromCommentsOrNot},
     Command{MenuTraceCode, Run<TraceListing>},
@@ -251,6 +273,9 @@ LoopStep Dispatch(Desktop& desktop, const Event& event) {
     case EventKind::FilesDropped:
       DropImage(desktop, event.droppedNames);
       return LoopStep::Continue;
+    case EventKind::MapClicked:
+      GoToMapAddress(desktop, static_cast<uint16_t>(event.address));
+      return LoopStep::Continue;
     case EventKind::CloseRequest:
       return LoopStep::Leave;
     case EventKind::ListOther:
@@ -271,6 +296,7 @@ bool StartProgram(Desktop& desktop, int& argc, char** argv) {
   ResetDesktop(desktop, CurrentDirectory());
   if (!OpenMainWindow("Quorvane 0.9a", WindowWidth, WindowHeight)) return false;
   CreateListing(0, 0, WindowWidth, ListingHeight);
+  CreateMemoryMap(WindowWidth - MemoryMapWidth, 0, MemoryMapWidth, ListingHeight);
   AcceptDroppedFiles();
   SetListingFont("Courier", 12);
   BuildMenus(desktop);

@@ -1,5 +1,13 @@
 #include "workspace/desktop.h"
 
+#include <algorithm>
+
+uint32_t EndOfLine(const Desktop& desktop, std::size_t index) {
+  const std::vector<ListingRow>& rows = desktop.rows;
+  if (index + 1 < rows.size()) return rows[index + 1].address;
+  return static_cast<uint32_t>(std::max(rows[index].address + 1, desktop.session.load.end));
+}
+
 void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
   desktop.session = Session{};
   desktop.rows.clear();
@@ -10,6 +18,9 @@ void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
   desktop.keepComments = false;
   desktop.showNames = true;
   desktop.references.reset();
+  desktop.pictured = false;
+  desktop.memoryMapShown = false;
+  desktop.history = UndoHistory{};
   desktop.lastDirectory = currentDirectory;
   std::string& folder = desktop.lastDirectory;
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';

@@ -11,6 +11,7 @@
 #include "engine/address_references.h"
 #include "engine/trace_reasons.h"
 #include "workspace/session.h"
+#include "workspace/undo.h"
 
 // What a line of the listing on screen stands for; its text is the platform listing's line of
 // the same index.
@@ -39,11 +40,22 @@ struct Desktop {
   // Who refers to which address in the listing on screen: made when first asked for, and
   // forgotten with the listing.
   std::optional<AddressReferences> references;
+  // Whether the listing shows what each line is, in colours and on the memory map: from the
+  // first command that does more than the pop-up menu's mark of one line (a mark of the Tools
+  // menu or of several lines, a text, an entry point, a trace, a project) on.
+  bool pictured = false;
+  bool memoryMapShown = false;
+  UndoHistory history;  // of the user's work on the image loaded
 };
 
 // The line of the item that the line at index lists or names: a name's line acts on the line
 // of its item.
 int ItemLineOf(const Desktop& desktop, int index);
+
+// The listing as the range driver made it runs upward in address: a line holds the addresses
+// from its own up to the next line's, and the last line those up to where the loaded bytes
+// end, since its item reaches there. The address behind the line's last one.
+uint32_t EndOfLine(const Desktop& desktop, std::size_t index);
 
 // The start values: an empty session (every address code, no mark the user's, the layout with
 // bytes after the address), no listing, and the requesters offering the given folder, with a

@@ -37,15 +37,23 @@ void EnterLabel(Desktop& desktop) {
   const uint16_t address = desktop.rows[selected].address;
   const auto current = session.labels.find(address);
   const std::string proposed = current == session.labels.end() ? "" : current->second.front();
-  const std::string answer = InputBox(LabelTitle, "Name of " + HexWord(address) + ":", proposed);
-  if (answer.empty()) return;
-  const Read<std::string_view> name = ReadBoxLabel(answer);
-  if (!name) return ShowMessage(LabelTitle, name.error());
-  const std::optional<uint16_t> named = AddressNamed(session.labels, answer);
-  if (named && *named != address) {
-    return ShowMessage(LabelTitle, answer + " already names " + HexWord(*named) + "!");
+  const std::optional<std::string> answer =
+      InputBoxAnswer(LabelTitle, "Name of " + HexWord(address) + ":", proposed);
+  if (!answer) return;
+  if (answer->empty()) {
+    if (proposed.empty()) return;
+    RecordUndoStep(desktop);
+    UnnameAddress(session, address);
+    return RelistInPlace(desktop);
   }
-  NameAddress(session, address, answer);
+  const Read<std::string_view> name = ReadBoxLabel(*answer);
+  if (!name) return ShowMessage(LabelTitle, name.error());
+  const std::optional<uint16_t> named = AddressNamed(session.labels, *answer);
+  if (named && *named != address) {
+    return ShowMessage(LabelTitle, *answer + " already names " + HexWord(*named) + "!");
+  }
+  RecordUndoStep(desktop);
+  NameAddress(session, address, *answer);
   RelistInPlace(desktop);
 }
 
@@ -57,6 +65,7 @@ void ImportSymbolFile(Desktop& desktop) {
   if (path.empty()) return;
   const std::optional<std::string> text = ReadTextFile(ImportTitle, path);
   if (!text) return;
+  RecordUndoStep(desktop);
   const std::optional<std::string> error = ImportSymbols(desktop.session, *text, path);
   if (error) return ShowMessage(ImportTitle, path + ": " + *error);
   desktop.lastDirectory = DirectoryOf(path);

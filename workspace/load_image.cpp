@@ -23,10 +23,11 @@ void OpenImage(Desktop& desktop) {
 
 void DropImage(Desktop& desktop, std::string_view droppedNames) {
   LoadImage(desktop, FirstDroppedName(droppedNames));
-  RebuildListing(desktop);
+  ListAfresh(desktop);
 }
 
 void LoadImage(Desktop& desktop, std::string_view path) {
+  ForgetUndoHistory(desktop);
   Session& session = desktop.session;
   ReportLoad(TakeImage(session, path, ReadImage(path, session.start)), path);
 }

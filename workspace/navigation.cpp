@@ -16,15 +16,6 @@ namespace {
 
 constexpr int NoLine = -1;
 
-// The listing as the range driver made it runs upward in address: a line holds the addresses
-// from its own up to the next line's, and the last line those up to where the loaded bytes
-// end, since its item reaches there.
-uint32_t EndOfLine(const Desktop& desktop, std::size_t index) {
-  const std::vector<ListingRow>& rows = desktop.rows;
-  if (index + 1 < rows.size()) return rows[index + 1].address;
-  return static_cast<uint32_t>(std::max(rows[index].address + 1, desktop.session.load.end));
-}
-
 // The rows run upward in address; a name's row comes before its item's, at the same address.
 int LineHolding(const Desktop& desktop, uint32_t address) {
   const std::vector<ListingRow>& rows = desktop.rows;
@@ -166,6 +157,14 @@ void Retrace(Desktop& desktop, std::vector<uint16_t>& from, std::vector<uint16_t
 }
 
 }  // namespace
+
+void GoToMapAddress(Desktop& desktop, uint16_t address) {
+  const std::vector<ListingRow>& rows = desktop.rows;
+  if (rows.empty()) return;
+  int line = LineHolding(desktop, address);
+  if (line == NoLine) line = address < rows.front().address ? 0 : static_cast<int>(rows.size()) - 1;
+  ListingSelectCentred(line);
+}
 
 void GoBack(Desktop& desktop) { Retrace(desktop, desktop.backward, desktop.forward); }
 void GoForward(Desktop& desktop) { Retrace(desktop, desktop.forward, desktop.backward); }

@@ -22,6 +22,7 @@ bool UserTakesImage(const Project& project, const std::string& path, const FileS
 
 void ApplyProject(Desktop& desktop, const Project& project, const std::string& imagePath,
                   const FileStart& image) {
+  ForgetUndoHistory(desktop);
   Session& session = desktop.session;
   TakeProject(session, project);
   ReportLoad(TakeImage(session, imagePath, image), imagePath);
@@ -65,6 +66,7 @@ void OpenProjectFile(Desktop& desktop) {
   const FileStart image = ReadImage(imagePath, project.start);
   if (image.outcome != ReadOutcome::Read) return ShowMessage(OpenTitle, "Open error:" + imagePath);
   if (!UserTakesImage(project, imagePath, image)) return;
+  desktop.pictured = true;
   ApplyProject(desktop, project, imagePath, image);
   desktop.session.projectPath = path;
   desktop.lastDirectory = DirectoryOf(path);

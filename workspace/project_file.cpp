@@ -15,8 +15,8 @@ constexpr std::string_view Header = "quorvane-project 1";
 constexpr std::string_view HeaderWord = "quorvane-project";
 
 // The statements in the order the file gives them; those marked once stand exactly once.
-enum class Statement { Header, Image, Size, Sha256, Start, Layout, Mark, Traced, Text, Entry,
-                       Arguments, Label, Comment };
+enum class Statement { Header, Image, Size, Sha256, Start, Layout, Mark, Traced, Text, UserText,
+                       Entry, Arguments, Label, Comment };
 
 struct StatementName {
   std::string_view keyword;
@@ -24,7 +24,7 @@ struct StatementName {
   bool once;
 };
 
-constexpr std::array<StatementName, 13> StatementNames = {{
+constexpr std::array<StatementName, 14> StatementNames = {{
     {HeaderWord, Statement::Header, true},
     {"image", Statement::Image, true},
     {"size", Statement::Size, true},
@@ -34,6 +34,7 @@ constexpr std::array<StatementName, 13> StatementNames = {{
     {"mark", Statement::Mark, false},
     {"traced", Statement::Traced, false},
     {"text", Statement::Text, false},
+    {"user-text", Statement::UserText, false},
     {"entry", Statement::Entry, false},
     {"arguments", Statement::Arguments, false},
     {"label", Statement::Label, false},
@@ -304,7 +305,8 @@ class ProjectReader {
         return;
       case Statement::Mark: return ReadMarkedRange(fields, project_.userMarks, false);
       case Statement::Traced: return ReadMarkedRange(fields, project_.tracedMarks, true);
-      case Statement::Text: return ReadText(fields);
+      case Statement::Text: return ReadText(fields, project_.texts);
+      case Statement::UserText: return ReadText(fields, project_.userTexts);
       case Statement::Entry: project_.entries.push_back(ReadAddress(fields.Word("the address")));
         return;
       case Statement::Arguments:
@@ -348,10 +350,10 @@ class ProjectReader {
     ranges.push_back({range, mark});
   }
 
-  void ReadText(Fields& fields) {
+  static void ReadText(Fields& fields, std::vector<AddressRange>& texts) {
     const AddressRange range = ReadRange(fields.Word("the range"));
-    CheckFollows(range, project_.texts.empty() ? nullptr : &project_.texts.back());
-    project_.texts.push_back(range);
+    CheckFollows(range, texts.empty() ? nullptr : &texts.back());
+    texts.push_back(range);
   }
 
   // Labels and comments go by address.
@@ -421,6 +423,7 @@ std::string WriteProjectText(const Project& project) {
     line("traced", std::string(MarkText(marked.mark)) + " " + RangeText(marked.range));
   }
   for (const AddressRange& range : project.texts) line("text", RangeText(range));
+  for (const AddressRange& range : project.userTexts) line("user-text", RangeText(range));
   for (uint16_t entry : project.entries) line("entry", HexWord(entry));
   for (const CallArguments& rule : project.arguments) line("arguments", ArgumentRuleText(rule));
   for (const auto& [address, names] : project.labels) {

@@ -11,6 +11,7 @@
 //   mark byte $8000-$80FF          the user's marks (code, byte, word), one range a line
 //   traced word $8100-$811F        the marks the last trace set (byte, word)
 //   text $8120-$812F               the texts the last trace found (written as DEFM)
+//   user-text $8130-$813F          the texts the user marked (DEFM too), on byte marks
 //   entry $8200
 //   arguments $0008:byte           what follows a RST or CALL, as Call arguments takes it
 //   label $8000 START              a name of an address; an address may have several
@@ -51,6 +52,7 @@ struct Project {
   std::vector<MarkedRange> userMarks;    // by address, no two overlapping
   std::vector<MarkedRange> tracedMarks;  // by address, no two overlapping
   std::vector<AddressRange> texts;       // by address
+  std::vector<AddressRange> userTexts;   // by address
   std::vector<uint16_t> entries;         // in the order the user gave them
   std::vector<CallArguments> arguments;  // in the order the user gave them
   SymbolTable labels;

@@ -29,7 +29,14 @@ class WindowListingSink final : public LineSink {
 
 }  // namespace
 
+// Comments that go can be brought back with Undo.
 void RebuildListing(Desktop& desktop) {
+  if (desktop.session.load.result < 0) return;
+  if (!desktop.keepComments && !desktop.session.comments.empty()) RecordUndoStep(desktop);
+  ListAfresh(desktop);
+}
+
+void ListAfresh(Desktop& desktop) {
   // Nothing read: keep the user's listing and its comments.
   if (desktop.session.load.result < 0) return;
   if (!desktop.keepComments) desktop.session.comments.clear();
@@ -46,6 +53,7 @@ void RebuildListingWithComments(Desktop& desktop) {
   WindowListingSink sink(desktop.rows);
   ListSession(desktop.session, sink, EscapeDown,
               desktop.showNames ? NamesShown::Yes : NamesShown::No);
+  ShowPicture(desktop);
 }
 
 // The line of the selected item's address is selected again in the new listing.

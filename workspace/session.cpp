@@ -67,7 +67,15 @@ std::optional<ListedSpan> ListedSpanOf(const Session& session) {
 
 void MarkAddresses(Session& session, uint16_t first, uint16_t last, Mark mark) {
   session.image.MarkRange(first, last, mark);
-  for (uint32_t address = first; address <= last; ++address) session.userMarked.set(address);
+  for (uint32_t address = first; address <= last; ++address) {
+    session.userMarked.set(address);
+    session.userTexts.reset(address);
+  }
+}
+
+void MarkText(Session& session, uint16_t first, uint16_t last) {
+  MarkAddresses(session, first, last, MarkByte);
+  for (uint32_t address = first; address <= last; ++address) session.userTexts.set(address);
 }
 
 void ClearMarks(Session& session) {
@@ -77,6 +85,20 @@ void ClearMarks(Session& session) {
   session.argumentRules.clear();
   session.tracedTexts.reset();
   session.traced = false;
+  session.userTexts.reset();
+}
+
+void ClearMarksIn(Session& session, uint16_t first, uint16_t last) {
+  session.image.MarkRange(first, last, MarkCode);
+  for (uint32_t address = first; address <= last; ++address) {
+    session.userMarked.reset(address);
+    session.tracedTexts.reset(address);
+    session.userTexts.reset(address);
+  }
+  const auto inside = [&](uint16_t address) { return address >= first && address <= last; };
+  std::erase_if(session.entries, inside);
+  std::erase_if(session.argumentRules,
+                [&](const CallArguments& rule) { return inside(rule.target); });
 }
 
 void ToggleEntryPoint(Session& session, uint16_t address) {
@@ -116,8 +138,10 @@ void CommentReferences(Session& session) {
   });
 }
 
-ExportOptions ExportOptionsOf(const Session& session, Dialect dialect) {
-  ExportOptions options{dialect, session.exportLabels, &session.comments, &session.tracedTexts,
+AddressSet TextsOf(const Session& session) { return session.tracedTexts | session.userTexts; }
+
+ExportOptions ExportOptionsOf(const Session& session, Dialect dialect, const AddressSet& texts) {
+  ExportOptions options{dialect, session.exportLabels, &session.comments, &texts,
                         &session.labels};
   options.whereFromComments = session.whereFromComments;
   return options;
@@ -125,15 +149,17 @@ ExportOptions ExportOptionsOf(const Session& session, Dialect dialect) {
 
 bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write) {
   const std::optional<ListedSpan> span = ListedSpanOf(session);
+  const AddressSet texts = TextsOf(session);
   return WriteSource(write, session.image, span->start, span->end,
-                     ExportOptionsOf(session, dialect));
+                     ExportOptionsOf(session, dialect, texts));
 }
 
 SymbolTable ExportedSymbols(const Session& session, Dialect dialect) {
   const std::optional<ListedSpan> span = ListedSpanOf(session);
+  const AddressSet texts = TextsOf(session);
   SymbolTable symbols;
   for (const ExportedLabel& label : ExportLabels(session.image, span->start, span->end,
-                                                 ExportOptionsOf(session, dialect))) {
+                                                 ExportOptionsOf(session, dialect, texts))) {
     symbols[label.address].push_back(label.name);
   }
   return symbols;
@@ -153,6 +179,7 @@ Project ProjectOf(const Session& session, const std::string& projectPath) {
   }
   project.tracedMarks = MarkRuns(session.image, traced);
   project.texts = AddressRuns(session.tracedTexts);
+  project.userTexts = AddressRuns(session.userTexts);
   project.entries = session.entries;
   project.arguments = session.argumentRules;
   project.labels = session.labels;
@@ -171,6 +198,7 @@ void TakeProject(Session& session, const Project& project) {
   session.tracedTexts = AddressesIn(project.texts);
   // A project keeps what a trace found, not that one ran: the marks or texts it holds say so.
   session.traced = !project.tracedMarks.empty() || !project.texts.empty();
+  session.userTexts = AddressesIn(project.userTexts);
   session.entries = project.entries;
   session.argumentRules = project.arguments;
   session.labels = project.labels;
@@ -213,4 +241,12 @@ void NameAddress(Session& session, uint16_t address, const std::string& name) {
     std::erase(names, name);
     names.front() = name;
   }
+}
+
+void UnnameAddress(Session& session, uint16_t address) {
+  const auto named = session.labels.find(address);
+  if (named == session.labels.end()) return;
+  std::vector<std::string>& names = named->second;
+  names.erase(names.begin());
+  if (names.empty()) session.labels.erase(named);
 }

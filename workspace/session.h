@@ -44,6 +44,7 @@ struct Session {
   AddressSet tracedTexts;  // the characters of the texts the last trace found (DEFM)
   // A trace has run since the last Clear marks, or a project brought a trace's marks or texts.
   bool traced = false;
+  AddressSet userTexts;    // the characters the user marked as text: byte marks, DEFM too
   LineFormat format = FormatBytesAfterAddress;  // the layout the next listing takes
   int32_t start = 0;       // where files load and listings start: any 32-bit value typed
   LoadedImage load;
@@ -73,11 +74,15 @@ std::optional<ListedSpan> ListedSpanOf(const Session& session);
 
 // ---- Marks, entries and rules ----------------------------------------------------------------
 
-// The user's mark: the trace takes it as fact.
+// The user's mark: the trace takes it as fact. It takes the place of a text the user marked.
 void MarkAddresses(Session& session, uint16_t first, uint16_t last, Mark mark);
-// Every address is code again, and the entry points, argument rules and traced texts are
-// forgotten.
+// The user's text: bytes of data, which the export writes as DEFM.
+void MarkText(Session& session, uint16_t first, uint16_t last);
+// Every address is code again, and the entry points, argument rules and texts are forgotten.
 void ClearMarks(Session& session);
+// The addresses from first to last are code again, and neither texts nor entry points; the
+// rules of the routines there are forgotten.
+void ClearMarksIn(Session& session, uint16_t first, uint16_t last);
 // Adds address to the entry points, or takes it away when it is one.
 void ToggleEntryPoint(Session& session, uint16_t address);
 
@@ -102,7 +107,10 @@ void CommentReferences(Session& session);
 
 // ---- Export ----------------------------------------------------------------------------------
 
-ExportOptions ExportOptionsOf(const Session& session, Dialect dialect);
+// The characters the export writes as DEFM: the trace's texts and the user's.
+AddressSet TextsOf(const Session& session);
+// texts: TextsOf(session), which the options point to.
+ExportOptions ExportOptionsOf(const Session& session, Dialect dialect, const AddressSet& texts);
 // The source of the listed span, each line followed by CR LF; false when a write failed. The
 // session must have a listed span.
 bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write);
@@ -131,3 +139,5 @@ std::optional<uint16_t> AddressNamed(const SymbolTable& symbols, std::string_vie
 // Gives address the name, in place of its first, which is the one references use; the caller
 // has checked that no other address has it.
 void NameAddress(Session& session, uint16_t address, const std::string& name);
+// Takes away the address's first name; its next, if it has more, takes the first's place.
+void UnnameAddress(Session& session, uint16_t address);

@@ -59,27 +59,25 @@ void TraceListing(Desktop& desktop) {
   Session& session = desktop.session;
   if (session.load.result < 0) return;
   if (!ListedSpanOf(session)) return RebuildListing(desktop);
+  // One step takes back the trace's marks and texts and brings back the comments it drops.
+  RecordUndoStep(desktop);
   const std::optional<CodeTrace> trace = TraceSession(session, [] {
     PollEvents();
     return EscapeDown();
   });
   if (!trace) return;
-  RebuildListing(desktop);
+  desktop.pictured = true;
+  ListAfresh(desktop);
   CommentLostFlow(desktop, trace->lostFlows);
   ShowReasons(desktop, *trace);
 }
 
-void ToggleEntryPoint(Desktop& desktop) {
-  const int selected = ListingSelected();
-  if (selected < 0) return;
-  ToggleEntryPoint(desktop.session, desktop.rows[selected].address);
-}
-
 void EnterArgumentRule(Desktop& desktop) {
-  const std::string answer = InputBox("Call arguments", "Routine:byte, word, bytes:COUNT or string",
-                                      ProposedRule(desktop));
+  const std::string answer = InputBoxToComplete(
+      "Call arguments", "Routine:byte, word, bytes:COUNT or string", ProposedRule(desktop));
   if (answer.empty()) return;
   const Read<CallArguments> rule = ReadBoxRule(answer);
   if (!rule) return ShowMessage("Call arguments", rule.error());
+  RecordUndoStep(desktop);
   desktop.session.argumentRules.push_back(*rule);
 }

@@ -19,8 +19,14 @@ void LoadImage(Desktop& desktop, std::string_view path);
 // of all it read, read once. A pipe or device that stays silent is given up.
 FileStart ReadImage(std::string_view path, int32_t start);
 
-// Pop-up "Mark as code/byte/word": sets the mark of the selected line's address.
+// Pop-up "Mark as code/byte/word": sets the mark of the selected line's address; of every
+// address of the selected lines when there are several.
 void MarkSelectedLine(Desktop& desktop, Mark mark);
+// Tools "Mark as text": the addresses of the selected lines are a text, written as DEFM.
+void MarkSelectedAsText(Desktop& desktop);
+// Tools "Clear marks": every address code again, and no entry points nor rules, once the user
+// has said yes; with several lines selected, only their addresses, without asking.
+void ClearSelectedMarks(Desktop& desktop);
 // Menu "Comment...": edits the text behind the first ";" of the selected line.
 void EditComment(Desktop& desktop);
 // Puts comment in place of the text behind the first ";" of a line, or behind the line, and
@@ -31,7 +37,7 @@ void SetLineComment(Desktop& desktop, int index, std::string_view comment);
 // flow was lost.
 void TraceListing(Desktop& desktop);
 // Tools "Entry point": the selected line's address is where the next trace also enters; on an
-// entry point already, it is one no more.
+// entry point already, it is one no more. Of several lines, each line's address.
 void ToggleEntryPoint(Desktop& desktop);
 // Tools "Call arguments...": asks what follows a RST or CALL ("$18:string") for the next trace;
 // proposes the routine of the selected line when that is a RST or CALL.
@@ -50,6 +56,9 @@ void FindNext(Desktop& desktop);
 void FollowSelectedLine(Desktop& desktop);
 // Tools "Back" and "Forward": through the places that following lines went from and to, as a
 // browser goes through pages.
+// A click on the memory map: selects the line that holds the address, or the nearest line
+// where the listing does not reach it.
+void GoToMapAddress(Desktop& desktop, uint16_t address);
 void GoBack(Desktop& desktop);
 void GoForward(Desktop& desktop);
 
@@ -75,7 +84,8 @@ void SaveProjectFile(Desktop& desktop);
 // its size or SHA-256 differ from the project's), applies the rest, lists, and puts every
 // comment back on the line of its address.
 void OpenProjectFile(Desktop& desktop);
-// Tools "Label...": names the selected line's address, or renames it.
+// Tools "Label...": names the selected line's address, or renames it; an empty name takes the
+// name away.
 void EnterLabel(Desktop& desktop);
 // Tools "Import symbols...": reads a symbol file into the session's names.
 void ImportSymbolFile(Desktop& desktop);
@@ -86,6 +96,12 @@ void ExportSymbolFile(Desktop& desktop);
 // load stored, without the comments unless keepComments is on. Does nothing unless the last load
 // read a file.
 void RebuildListing(Desktop& desktop);
+// Lists as RebuildListing does, with no undo step for the comments it drops: for a command
+// that recorded its own step, or a new image.
+void ListAfresh(Desktop& desktop);
+// Once the desktop is pictured: the colours of the listing's lines by what each lists, and the
+// memory map, shown as soon as it holds more than code.
+void ShowPicture(Desktop& desktop);
 // Lists as RebuildListing does, keeping the comments whatever keepComments says, each on the
 // line of its address.
 void RebuildListingWithComments(Desktop& desktop);

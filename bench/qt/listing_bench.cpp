@@ -1,17 +1,21 @@
 // Lists a 64 KiB image of random bytes in the program's real window, one poll per line, and
 // prints the time from the Disassemble command to the last line selected and painted, with the
 // number of times the list was painted during the run; then the same for Trace code, which
-// traces the image, marks its data and lists it again, and for Disassemble of the traced image
-// with the trace's labels and a thousand names of the user's on screen. Then the time to build
-// the index of references of the traced image and to ask it for the most referred-to address.
+// traces the image, marks its data and lists it again, and for Disassemble once more with the
+// traced marks, the lines in their colours and the memory map; and the peak memory of the
+// process after tracing. Then Disassemble of the traced image with the trace's labels and a
+// thousand names of the user's on screen, and the time to build the index of references of the
+// traced image and to ask it for the most referred-to address.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/address_references.h"
@@ -104,6 +108,15 @@ void TimeReferences(const Session& session) {
               found, seconds.front(), seconds[Runs / 2], seconds.back(), Runs);
 }
 
+// The most resident memory the process has had (the kernel's VmHWM), in MiB.
+double PeakResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +130,11 @@ int main(int argc, char** argv) {
   std::printf("64 KiB random image, platform %s\n", qPrintable(QApplication::platformName()));
   if (!TimeRuns(RebuildListing, *desktop, "Disassemble", counter)) return 1;
   if (!TimeRuns(TraceListing, *desktop, "Trace code", counter)) return 1;
+  std::printf("peak resident memory after tracing: %.1f MiB\n", PeakResidentMiB());
+  if (!TimeRuns(RebuildListing, *desktop, "Disassemble traced, in colours, with the map",
+                counter)) {
+    return 1;
+  }
   NameAddresses(desktop->session);
   if (!TimeRuns(RebuildListingWithComments, *desktop, "Disassemble, traced, with names",
                 counter)) {

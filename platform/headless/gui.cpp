@@ -1,6 +1,7 @@
 // The headless GUI: no window; events and answers come from a script, and what the program
 // shows is recorded (platform/headless/script.h).
 #include <charconv>
+#include <optional>
 #include <utility>
 
 #include "platform/headless/script.h"
@@ -12,11 +13,16 @@ HeadlessState State;
 std::size_t NextEvent = 0;
 std::size_t NextAnswer = 0;
 
-std::string TakeAnswer() {
-  if (NextAnswer >= State.answers.size()) return "";
+// Nothing for a box closed with Cancel, and once the script has no answer left.
+std::optional<std::string> TakeAnswerOrCancel() {
+  if (NextAnswer >= State.answers.size()) return std::nullopt;
   State.selectedPattern = State.patternAnswers[NextAnswer];
-  return State.answers[NextAnswer++];
+  const std::string& answer = State.answers[NextAnswer++];
+  if (answer == CancelAnswer) return std::nullopt;
+  return answer;
 }
+
+std::string TakeAnswer() { return TakeAnswerOrCancel().value_or(""); }
 
 std::string Requester(const char* kind, std::string_view title, std::string_view defaultPath,
                       std::string_view patterns, int patternIndex) {
@@ -63,6 +69,9 @@ void CreateListing(int, int, int, int) {}
 void AcceptDroppedFiles() {}
 bool SetListingFont(std::string_view, int) { return true; }
 
+void CreateMemoryMap(int, int, int, int) { State.memoryMapCreated = true; }
+void ShowMemoryMap(std::vector<MapRole> roles) { State.memoryMap = std::move(roles); }
+
 bool CreateMenuBar() { return true; }
 // Keys have no meaning without a keyboard.
 void AddMenu(std::string_view title, std::string_view) {
@@ -100,14 +109,25 @@ bool AskYesNo(std::string_view title, std::string_view question) {
   return TakeAnswer() == "yes";
 }
 
-std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
+std::optional<std::string> InputBoxAnswer(std::string_view title, std::string_view prompt,
+                                          std::string_view proposed) {
   BoxRecord box;
   box.kind = "input";
   box.title = title;
   box.prompt = prompt;
   box.proposed = proposed;
   State.boxes.push_back(box);
-  return TakeAnswer();
+  return TakeAnswerOrCancel();
+}
+
+std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
+  return InputBoxAnswer(title, prompt, proposed).value_or("");
+}
+
+// Without a screen there is no selection to set right.
+std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
+                               std::string_view proposed) {
+  return InputBox(title, prompt, proposed);
 }
 
 int ChooseFromList(std::string_view title, std::string_view prompt,

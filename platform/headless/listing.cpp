@@ -1,8 +1,10 @@
 // The headless listing: lines held in memory, no window to serve.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/memory_image.h"
 #include "platform/line_store.h"
@@ -11,7 +13,9 @@
 namespace {
 LineStore Lines;
 int Selected = -1;
+int Anchor = -1;  // the other end of the selected run; Selected itself for one line
 LineTips Tips;
+std::vector<LineKind> Kinds;
 
 // A run that went round memory past $FFFF would list until memory runs out; these bounds stop
 // the process at once, loudly, instead. One run lists at most 65,536 lines, one an address,
@@ -48,13 +52,29 @@ char* ListingLineSpace(std::size_t room) {
 }
 void ListingAppendWritten(std::size_t length) { Lines.AppendWritten(length); }
 int ListingSelected() { return Selected; }
-void ListingSelect(int index) { Selected = index; }
-void ListingSelectCentred(int index) { Selected = index; }
+void ListingSelect(int index) { Selected = Anchor = index; }
+void ListingSelectCentred(int index) { Selected = Anchor = index; }
+
+LineRun ListingSelectedLines() {
+  if (Selected < 0) return {};
+  return {std::min(Anchor, Selected), std::max(Anchor, Selected)};
+}
+
+void ListingSelectLines(int anchor, int current) {
+  Anchor = anchor;
+  Selected = current;
+}
+
+void ListingSetKinds(std::vector<LineKind> kinds) { Kinds = std::move(kinds); }
+LineKind ListingKind(int index) {
+  return static_cast<std::size_t>(index) < Kinds.size() ? Kinds[index] : LineKind::Code;
+}
 
 void ListingClear() {
   Lines.Clear();
-  Selected = -1;
+  Selected = Anchor = -1;
   Tips = {};
+  Kinds.clear();
   RoomAsked = 0;
 }
 

@@ -50,6 +50,8 @@ struct HeadlessState {
   int popupsShown = 0;                   // at the mouse position
   std::vector<int> popupLines;           // the lines below which it was shown for the keyboard
   int selectedPattern = 0;
+  bool memoryMapCreated = false;
+  std::vector<MapRole> memoryMap;        // what the strip shows; empty while it is hidden
 };
 
 // The one state of the headless platform; ResetHeadless gives it its start values and empties
@@ -62,8 +64,14 @@ inline void ScriptEvent(EventKind kind) { Headless().events.push_back({kind, -1,
 inline void ScriptDrop(const std::string& names) {
   Headless().events.push_back({EventKind::FilesDropped, -1, names});
 }
+inline void ScriptMapClick(int address) {
+  Headless().events.push_back({EventKind::MapClicked, -1, {}, address});
+}
 inline void ScriptAnswer(const std::string& answer, int patternIndex = 0) {
   Headless().answers.push_back(answer);
   Headless().patternAnswers.push_back(patternIndex);
 }
 inline void ScriptYesNo(bool yes) { ScriptAnswer(yes ? "yes" : "no"); }
+// The answer of a box closed with Cancel; InputBox gives "" for it, InputBoxAnswer nothing.
+inline const std::string CancelAnswer = "\x18" "cancel";
+inline void ScriptCancel() { ScriptAnswer(CancelAnswer); }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/qt/qt_layer.h"
@@ -158,6 +159,19 @@ class Requester final : public QFileDialog {
   std::string chosenNotInUtf8_;
 };
 
+// An input box whose proposed text is the start of the answer: it shows with the cursor at the
+// end of the text and nothing selected, where QInputDialog selects the whole text as it shows.
+class CompletingInputBox final : public QInputDialog {
+ public:
+  using QInputDialog::QInputDialog;
+
+  void setVisible(bool visible) override {
+    QInputDialog::setVisible(visible);
+    auto* field = findChild<QLineEdit*>();
+    if (visible && field != nullptr) field->end(false);
+  }
+};
+
 std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
                          std::string_view defaultPath, std::string_view patterns,
                          int patternIndex) {
@@ -197,8 +211,23 @@ bool AskYesNo(std::string_view title, std::string_view question) {
   return RunModal(box) == QMessageBox::Yes;
 }
 
-std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
+std::optional<std::string> InputBoxAnswer(std::string_view title, std::string_view prompt,
+                                          std::string_view proposed) {
   QInputDialog box(MainWindowWidget());
+  box.setWindowTitle(Text(title));
+  box.setLabelText(Text(prompt));
+  box.setTextValue(Text(proposed));
+  if (RunModal(box) != QDialog::Accepted) return std::nullopt;
+  return box.textValue().toStdString();
+}
+
+std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed) {
+  return InputBoxAnswer(title, prompt, proposed).value_or("");
+}
+
+std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
+                               std::string_view proposed) {
+  CompletingInputBox box(MainWindowWidget());
   box.setWindowTitle(Text(title));
   box.setLabelText(Text(prompt));
   box.setTextValue(Text(proposed));

@@ -3,6 +3,7 @@
 // learns of new lines and of the selection when the window is next served, so a run of tens of
 // thousands of lines costs the view one update per time slice instead of one per line.
 #include <QAbstractListModel>
+#include <QColor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/line_store.h"
 #include "platform/qt/qt_layer.h"
@@ -23,8 +25,28 @@ namespace {
 
 LineStore Lines;
 int Selected = -1;
+int Anchor = -1;  // the other end of the selected run; Selected itself for one line
+bool RunChanged = false;  // the program selected a run of lines that the view does not show yet
 LineTips Tips;
+std::vector<LineKind> Kinds;
 bool CentreSelected = false;  // the next push scrolls the selected line to the middle
+
+// Light shades behind the text, so that the selection's own colours still stand out; code has
+// none.
+QVariant KindBackground(LineKind kind) {
+  switch (kind) {
+    case LineKind::Data: return QColor(0xDD, 0xEE, 0xFF);
+    case LineKind::Text: return QColor(0xDD, 0xF5, 0xDD);
+    case LineKind::UserMark: return QColor(0xFF, 0xF0, 0xC8);
+    case LineKind::EntryPoint: return QColor(0xFF, 0xDD, 0xDD);
+    case LineKind::Code: break;
+  }
+  return {};
+}
+
+QVariant KindForeground(LineKind kind) {
+  return kind == LineKind::EntryPoint ? QVariant(QColor(0x99, 0x00, 0x00)) : QVariant();
+}
 
 // Far more than the list shows across, and little enough to lay out at once: a line of
 // megabytes (a long comment) would stop the window for seconds each time it is painted.
@@ -53,6 +75,8 @@ class ListingModel final : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return ShownText(Lines.Line(index.row()));
+    if (role == Qt::BackgroundRole) return KindBackground(ListingKind(index.row()));
+    if (role == Qt::ForegroundRole) return KindForeground(ListingKind(index.row()));
     if (role != Qt::ToolTipRole) return {};
     const std::string tip = ListingTip(index.row());
     if (tip.empty()) return {};
@@ -74,6 +98,10 @@ class ListingModel final : public QAbstractListModel {
 
   void RowChanged(int row) {
     if (row < shownRows_) emit dataChanged(index(row), index(row));
+  }
+
+  void AllRowsChanged() {
+    if (shownRows_ > 0) emit dataChanged(index(0), index(shownRows_ - 1));
   }
 
  private:
@@ -147,11 +175,33 @@ ListingModel* Model = nullptr;
 ListingWidget* View = nullptr;
 QRect PlacedAt;
 
+// The selected line is the current one, which Shift with an arrow key or a click moves while
+// the other end of the run stays. The selection changes before the current line does, so both
+// changes are taken.
+void TakeViewSelection() {
+  const QItemSelectionModel* selection = View->selectionModel();
+  const QModelIndexList rows = selection->selectedRows();
+  if (rows.isEmpty()) {
+    Selected = Anchor = -1;
+    return;
+  }
+  int first = rows.first().row(), last = first;
+  for (const QModelIndex& row : rows) {
+    first = std::min(first, row.row());
+    last = std::max(last, row.row());
+  }
+  const QModelIndex current = selection->currentIndex();
+  const bool currentAtAnEnd =
+      current.isValid() && (current.row() == first || current.row() == last);
+  Selected = currentAtAnEnd ? current.row() : last;
+  Anchor = Selected == first ? last : first;
+}
+
 void FollowUserSelection() {
-  QObject::connect(View->selectionModel(), &QItemSelectionModel::selectionChanged, View, [] {
-    const QModelIndexList rows = View->selectionModel()->selectedRows();
-    Selected = rows.isEmpty() ? -1 : rows.first().row();
-  });
+  QObject::connect(View->selectionModel(), &QItemSelectionModel::selectionChanged, View,
+                   TakeViewSelection);
+  QObject::connect(View->selectionModel(), &QItemSelectionModel::currentChanged, View,
+                   TakeViewSelection);
   QObject::connect(View, &QAbstractItemView::activated, View,
                    [] { QueueEvent({EventKind::ListActivated, -1, {}}); });
 }
@@ -170,13 +220,18 @@ void CreateListing(int x, int y, int width, int height) {
   FitListingInto(area->size());
   View->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   View->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  View->setSelectionMode(QAbstractItemView::SingleSelection);
+  View->setSelectionMode(QAbstractItemView::ContiguousSelection);
   View->setEditTriggers(QAbstractItemView::NoEditTriggers);
   View->setUniformItemSizes(true);
   View->setContextMenuPolicy(Qt::PreventContextMenu);
   FollowUserSelection();
   View->show();
   PushListingToView();
+}
+
+void NarrowListingBy(int width) {
+  PlacedAt.setWidth(PlacedAt.width() - width);
+  FitListingInto(MainWindowWidget()->centralWidget()->size());
 }
 
 // The list keeps its place and size unless the menu bar leaves less room below it, as it does
@@ -191,17 +246,28 @@ void FitListingInto(QSize area) {
 void PushListingToView() {
   if (View == nullptr) return;
   Model->ShowRowsUpTo(Lines.Count());
-  const QModelIndex shown = View->selectionModel()->currentIndex();
+  QItemSelectionModel* selection = View->selectionModel();
+  const QModelIndex shown = selection->currentIndex();
   if (Selected < 0) {
-    if (shown.isValid()) View->selectionModel()->clear();
-  } else if (!shown.isValid() || shown.row() != Selected ||
-             !View->selectionModel()->isSelected(shown) || CentreSelected) {
-    const QModelIndex line = Model->index(Selected);
-    View->selectionModel()->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
+    if (shown.isValid()) selection->clear();
+  } else if (!shown.isValid() || shown.row() != Selected || !selection->isSelected(shown) ||
+             CentreSelected || RunChanged) {
+    // Taking the new selection changes Selected and Anchor on the way: keep what was asked.
+    const int current = Selected, anchor = Anchor;
+    const QModelIndex line = Model->index(current);
+    selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
+    if (anchor != current) {
+      selection->select(QItemSelection(Model->index(std::min(anchor, current)),
+                                       Model->index(std::max(anchor, current))),
+                        QItemSelectionModel::Select);
+    }
+    Selected = current;
+    Anchor = anchor;
     View->scrollTo(line, CentreSelected ? QAbstractItemView::PositionAtCenter
                                         : QAbstractItemView::EnsureVisible);
   }
   CentreSelected = false;
+  RunChanged = false;
 }
 
 QRect ListingLineOnScreen(int index) {
@@ -217,13 +283,35 @@ std::string_view ListingLine(int index) { return Lines.Line(index); }
 int ListingSelected() { return Selected; }
 
 void ListingSelect(int index) {
-  Selected = index;
+  RunChanged = RunChanged || Anchor != Selected;
+  Selected = Anchor = index;
   CentreSelected = false;
 }
 
 void ListingSelectCentred(int index) {
-  Selected = index;
+  RunChanged = RunChanged || Anchor != Selected;
+  Selected = Anchor = index;
   CentreSelected = true;
+}
+
+LineRun ListingSelectedLines() {
+  if (Selected < 0) return {};
+  return {std::min(Anchor, Selected), std::max(Anchor, Selected)};
+}
+
+void ListingSelectLines(int anchor, int current) {
+  Anchor = anchor;
+  Selected = current;
+  RunChanged = true;
+}
+
+void ListingSetKinds(std::vector<LineKind> kinds) {
+  Kinds = std::move(kinds);
+  if (Model != nullptr) Model->AllRowsChanged();
+}
+
+LineKind ListingKind(int index) {
+  return static_cast<std::size_t>(index) < Kinds.size() ? Kinds[index] : LineKind::Code;
 }
 
 void ListingAppend(std::string_view text) { Lines.Append(text); }
@@ -238,9 +326,11 @@ void ListingReplace(int index, std::string_view text) {
 // The view must never ask for a line the store no longer has, so it lets go of all rows now.
 void ListingClear() {
   Lines.Clear();
-  Selected = -1;
+  Selected = Anchor = -1;
   CentreSelected = false;
+  RunChanged = false;
   Tips = {};
+  Kinds.clear();
   if (Model != nullptr) Model->ShowNoRows();
 }
 

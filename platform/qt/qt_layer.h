@@ -19,6 +19,10 @@ class QSize;
 
 // Keeps the list inside the window's area below the menu bar, which changes with the bar.
 void FitListingInto(QSize area);
+// Makes the list narrower by width, for what stands beside it at its right edge.
+void NarrowListingBy(int width);
+class QWidget;
+QWidget* MemoryMapWidget();  // null before CreateMemoryMap
 
 // Shows on screen what the listing holds: new lines reach the view and the selected line is
 // selected there and scrolled into view. The listing calls it when the window is served.

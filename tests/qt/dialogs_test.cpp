@@ -78,6 +78,36 @@ TEST_F(QtTest, ListBoxChoosesWithReturnOrADoubleClickAndEscapeCancels) {
   EXPECT_EQ(ChooseFromList("References", "References to $8020:", texts), -1);
 }
 
+// A box can tell an empty text confirmed from a cancel.
+TEST_F(QtTest, InputBoxAnswerTellsAnEmptyTextFromACancel) {
+  WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {
+    box->setTextValue("");
+    box->accept();
+  });
+  EXPECT_EQ(InputBoxAnswer("Label", "Name of $0000:", "start"), std::optional<std::string>(""));
+  WhenBoxIsUp<QInputDialog>([](QInputDialog* box) { box->reject(); });
+  EXPECT_EQ(InputBoxAnswer("Label", "Name of $0000:", "start"), std::nullopt);
+}
+
+// The proposal of a box to complete is not replaced by what is typed: it goes on from it.
+TEST_F(QtTest, TypingInABoxToCompleteGoesOnFromTheProposal) {
+  WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {
+    auto* field = box->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->hasSelectedText());
+    QTest::keyClicks(field, "string");
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  EXPECT_EQ(InputBoxToComplete("Call arguments", "Routine:", "$0018:"), "$0018:string");
+
+  // The proposal of a plain box is still replaced.
+  WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {
+    QTest::keyClicks(box->findChild<QLineEdit*>(), "$8000");
+    QTest::keyClick(box->findChild<QLineEdit*>(), Qt::Key_Return);
+  });
+  EXPECT_EQ(InputBox("Start Address", "Start from($-hex/dec):", "0"), "$8000");
+}
+
 // Escape that cancels a box is the box's own: the program goes on once the key is up.
 TEST_F(QtTest, EscapeInABoxActsOnlyThere) {
   WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {

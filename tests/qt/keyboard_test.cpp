@@ -1,5 +1,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -85,6 +86,8 @@ TEST_F(KeyboardTest, ItemKeysGiveTheirMenuCommands) {
       {Qt::Key_C, Qt::NoModifier, 103},             {Qt::Key_B, Qt::NoModifier, 104},
       {Qt::Key_W, Qt::NoModifier, 105},             {Qt::Key_E, Qt::ControlModifier, 110},
       {Qt::Key_T, Qt::ControlModifier, 120},        {Qt::Key_E, Qt::NoModifier, 121},
+      {Qt::Key_Z, Qt::ControlModifier, 118},
+      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 119},
   };
   for (const KeyCase& test : cases) {
     Press(test.key, test.modifiers);
@@ -220,6 +223,10 @@ TEST_F(KeyboardTest, MarkKeysAndClearMarksActOnTheSelectedLine) {
   // From the first item down past Find, Find next and the three marks to "Clear marks".
   for (int press = 0; press < 6; ++press) QTest::keyClick(OpenMenu(), Qt::Key_Down);
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
+  WhenBoxIsUp<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->text(), "Forget every mark, entry point and call argument rule?");
+    box->button(QMessageBox::Yes)->click();
+  });
   RunLoopThenQuit();
   EXPECT_EQ(session.image.marks[8], MarkCode);
 }

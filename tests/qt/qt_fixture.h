@@ -62,6 +62,17 @@ class QtTest : public ::testing::Test {
     desktop.rows.clear();
     ReleaseEscape();
     DropQueuedEvents();
+    UnpictureWindow();
+  }
+
+  // The colours and the memory map stay once a command has brought them; each test starts
+  // from the window as the program opens it.
+  static void UnpictureWindow() {
+    desktop.pictured = false;
+    if (!desktop.memoryMapShown) return;
+    MemoryMapWidget()->hide();
+    NarrowListingBy(-MemoryMapWidget()->width());
+    desktop.memoryMapShown = false;
   }
 
   static void PressEscape() { QTest::keyPress(ListingView(), Qt::Key_Escape); }

@@ -13,9 +13,10 @@ const auto* const Program = ::testing::AddGlobalTestEnvironment(new RunningProgr
 
 using Items = std::vector<std::pair<int, QString>>;
 
-constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  100, 101,
-                          102, 103, 104, 105, 106, 110, 112, 114, 115, 116, 117, 120, 121, 122,
-                          123, 130, 131, 132, 133, 134};
+constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,
+                          100, 101, 102, 103, 104, 105, 106, 110, 112, 114, 115, 116,
+                          117, 118, 119, 120, 121, 122, 123, 124, 125, 130, 131, 132,
+                          133, 134};
 
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
@@ -50,7 +51,7 @@ TEST_F(QtTest, FixedWindowWithListUnderTheMenuBar) {
   const int menuBarHeight = window->menuBar()->height();
   EXPECT_EQ(list->geometry(), QRect(0, 0, 640, std::min(460, 480 - menuBarHeight)));
   EXPECT_EQ(list->mapTo(window, QPoint(0, 0)).y(), menuBarHeight);
-  EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ContiguousSelection);
   EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(list->frameShadow(), QFrame::Sunken);
   EXPECT_TRUE(list->viewport()->acceptDrops());
@@ -83,8 +84,9 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
                    {-1, ""}, {130, "Save project..."}, {131, "Open project..."},
                    {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
                    {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"},
-                   {116, "Show names"}, {117, "References..."}, {-1, ""},
-                   {112, "Where-from comments"}, {110, "Export source..."}}));
+                   {116, "Show names"}, {117, "References..."}, {118, "Undo"},
+                   {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
+                   {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }

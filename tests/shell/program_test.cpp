@@ -13,7 +13,7 @@ using Items = std::vector<std::pair<int, std::string>>;
 using Checks = std::map<int, bool>;
 
 const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}, {112, false},
-                                     {116, true}, {132, false}};
+                                     {116, true}, {125, false}, {132, false}};
 
 const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"},
                           {-1, ""}, {103, "Mark as code"}, {104, "Mark as byte"},
@@ -23,8 +23,9 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {130, "Save project..."}, {131, "Open project..."},
                           {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
                           {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"},
-                          {116, "Show names"}, {117, "References..."}, {-1, ""},
-                          {112, "Where-from comments"}, {110, "Export source..."}};
+                          {116, "Show names"}, {117, "References..."}, {118, "Undo"},
+                          {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
+                          {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
@@ -114,7 +115,7 @@ TEST_F(ShellTest, FormatItemsMoveTheCheckMark) {
     EXPECT_EQ(session.format, test.format);
     const int checked = test.chosen.back();  // the item of the layout now in use
     const Checks expected = {{6, checked == 6}, {7, checked == 7}, {8, checked == 8},
-                             {112, false}, {116, true}, {132, false}};
+                             {112, false}, {116, true}, {125, false}, {132, false}};
     EXPECT_EQ(Headless().checks, expected) << "after choosing " << test.chosen.back();
   }
 }
@@ -156,8 +157,8 @@ TEST_F(ShellTest, KeepCommentsCheckAndTheLayoutOfAnOpenedProject) {
   ScriptMenu(132);
   RunScript();
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 LD BC,$1234"});
-  const Checks expected = {{6, true}, {7, false}, {8, false}, {112, false}, {116, true},
-                           {132, false}};
+  const Checks expected = {{6, true},    {7, false},  {8, false},   {112, false},
+                           {116, true},  {125, false}, {132, false}};
   EXPECT_EQ(Headless().checks, expected);
 }
 
@@ -329,11 +330,28 @@ TEST_F(ShellTest, ToolsMarksAndClearMarksShowAtTheNextDisassembly) {
   ScriptMenu(3);
   ScriptMenu(104);  // the last line, $0003
   ScriptMenu(106);
+  ScriptYesNo(true);
   ScriptMenu(3);
   RunScript();
   EXPECT_EQ(ListingLine(3), "0003          00   NOP");
   EXPECT_TRUE(std::all_of(session.image.marks.begin(), session.image.marks.end(),
                           [](uint8_t mark) { return mark == MarkCode; }));
+}
+
+// A mark of the Tools menu brings the memory map; a click there reaches the loop as an event and
+// selects the line of its address.
+TEST_F(ShellTest, ClickOnTheMemoryMapSelectsTheLineOfItsAddress) {
+  ScriptOpen(WriteFile("nops.bin", std::string(16, '\0')));
+  ScriptMenu(3);
+  ScriptMenu(104);  // the last line, $000F
+  ScriptMenu(3);
+  ScriptMapClick(5);
+  RunScript();
+  EXPECT_TRUE(Headless().memoryMapCreated);
+  ASSERT_EQ(Headless().memoryMap.size(), 0x10000u);
+  EXPECT_EQ(Headless().memoryMap[0x0F], MapRole::UserMark);
+  EXPECT_EQ(Headless().memoryMap[0x0E], MapRole::Code);
+  EXPECT_EQ(ListingSelected(), 5);
 }
 
 // LD A,1; RET; a routine nothing calls, LD B,2; LD C,3; RET; and a text.
@@ -391,6 +409,28 @@ TEST_F(ShellTest, ExportSourceFromTheToolsMenu) {
   const std::string source(std::istreambuf_iterator<char>(file), {});
   EXPECT_EQ(source, "        ORG $0000\r\n        SLI B\r\n        RET\r\n");
   EXPECT_TRUE(Headless().messages.empty());
+}
+
+// "Label data in exports" labels what loads name, as the batch tool's --labels data does; a
+// second choice takes it back.
+TEST_F(ShellTest, LabelDataInExportsSwitchesTheLabelsOfLoads) {
+  const fs::path image = WriteFile("load.bin", std::string("\x21\x03\x00\xC9", 4));
+  for (const bool data : {true, false}) {
+    ResetHeadless();
+    ScriptOpen(image);
+    ScriptMenu(125);
+    if (!data) ScriptMenu(125);
+    ScriptMenu(110);
+    ScriptAnswer((folder / "load").string());
+    RunScript();
+    std::ifstream file(folder / "load.asm", std::ios::binary);
+    const std::string source(std::istreambuf_iterator<char>(file), {});
+    const std::string labelled = "        ORG $0000\r\n        LD HL,L0003\r\nL0003:\r\n        RET\r\n";
+    const std::string plain = "        ORG $0000\r\n        LD HL,$0003\r\n        RET\r\n";
+    EXPECT_EQ(source, data ? labelled : plain);
+    EXPECT_EQ(Headless().checks[125], data);
+    EXPECT_TRUE(Headless().messages.empty());
+  }
 }
 
 }  // namespace
