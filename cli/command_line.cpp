@@ -214,6 +214,14 @@ constexpr Option Options[] = {
      "with --trace: list on standard error where the flow was lost,\n"
      "then each region of the range with what decided it",
      ApplySwitch<&CommandLine::traceReport>, Requirement::Trace},
+    {"", "--no-names", "",
+     "list without names: a traced listing, or one with the names of\n"
+     "a project, then shows numbers only, as one with no names does",
+     ApplySwitch<&CommandLine::noNames>, Requirement::Listing},
+    {"", "--xref", "",
+     "each line that items refer to (jump, call, restart, load, store\n"
+     "or name its address) ends in \"; from $8003 $8010\"",
+     ApplySwitch<&CommandLine::xref>, Requirement::Listing},
     {"", "--project", "PROJECT",
      "list or export what a project file of the desktop program\n"
      "describes: its image, start, layout, marks, trace, labels and\n"

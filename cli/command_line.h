@@ -34,6 +34,8 @@ struct CommandLine {
   std::vector<MarkRange> marks;  // in the order given: a later range wins
   bool trace = false;            // tell code from data before listing
   bool traceReport = false;      // and say on standard error where the flow was lost and why
+  bool noNames = false;          // the listing without the session's names
+  bool xref = false;             // "; from $8003 $8010" on the lines that items refer to
   std::vector<uint16_t> entries;
   std::vector<CallArguments> arguments;
   std::string file;  // empty with a project, which names the image

@@ -236,9 +236,10 @@ void TraceProgram(const CommandLine& commandLine, Session& session) {
 }
 
 // The listing goes out as it is made, through write, with the comments on its lines.
-bool StreamListing(const Session& session, std::function<bool(std::string_view)> write) {
+bool StreamListing(const Session& session, NamesShown namesShown,
+                   std::function<bool(std::string_view)> write) {
   StreamLineSink sink(std::move(write));
-  ListSession(session, sink, [] { return false; });
+  ListSession(session, sink, [] { return false; }, namesShown);
   return sink.Finish();
 }
 
@@ -259,7 +260,9 @@ std::string WriteFailure(WriteOutcome outcome, int error) {
 // The listing, or with --export the source, goes out through write as it is made.
 bool StreamOutput(const CommandLine& commandLine, const Session& session,
                   const ByteWriter& write) {
-  if (!commandLine.exportDialect) return StreamListing(session, write);
+  if (!commandLine.exportDialect) {
+    return StreamListing(session, commandLine.noNames ? NamesShown::No : NamesShown::Yes, write);
+  }
   return WriteSessionSource(session, *commandLine.exportDialect, write);
 }
 
@@ -321,6 +324,7 @@ int main(int argc, char** argv) {
     return Fail(ExitFailure, "nothing to export: no byte loaded at the start");
   }
   if (commandLine.trace && listed) TraceProgram(commandLine, *session);
+  if (commandLine.xref) CommentReferences(*session);
   const int status = WriteOutput(commandLine, *session);
   if (status != 0 || commandLine.symbolsOut.empty()) return status;
   return WriteSymbolsOut(commandLine, *session);

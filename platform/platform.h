@@ -147,6 +147,10 @@ bool AskYesNo(std::string_view title, std::string_view question);
 // The text in the field when confirmed (possibly empty); "" when cancelled or closed. The
 // proposed text shows selected, so that typing replaces it.
 std::string InputBox(std::string_view title, std::string_view prompt, std::string_view proposed);
+// A list of texts to choose one from; Return or a double click chooses the selected one. The
+// index of the text chosen, -1 when cancelled or closed.
+int ChooseFromList(std::string_view title, std::string_view prompt,
+                   const std::vector<std::string>& texts);
 // As InputBox, but the proposed text is the start of the answer: the cursor stands at its end
 // and nothing is selected, so that typing goes on from it.
 std::string InputBoxToComplete(std::string_view title, std::string_view prompt,

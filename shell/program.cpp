@@ -67,6 +67,8 @@ constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuExportSymbols, "Export symbols...", "Ctrl+Shift+E"},
     MenuItem{MenuBack, "Back", "Alt+Left"},
     MenuItem{MenuForward, "Forward", "Alt+Right"},
+    MenuItem{MenuShowNames, "Show names"},
+    MenuItem{MenuReferences, "References...", "Ctrl+R"},
     MenuItem{MenuUndo, "Undo", "Ctrl+Z"},
     MenuItem{MenuRedo, "Redo", "Ctrl+Shift+Z"},
     MenuItem{MenuLabelData, "Label data in exports"},
@@ -125,6 +127,7 @@ void BuildMenus(const Desktop& desktop) {
     UpdateFormatChecks(desktop.session.format);
     SetMenuCheck(MenuKeepComments, desktop.keepComments);
     SetMenuCheck(MenuWhereFromComments, desktop.session.whereFromComments);
+    SetMenuCheck(MenuShowNames, desktop.showNames);
     SetMenuCheck(MenuLabelData, desktop.session.exportLabels == LabelChoice::CodeAndData);
   }
   if (CreatePopupMenu()) {
@@ -184,6 +187,12 @@ LoopStep WhereFromCommentsOrNot(Desktop& desktop) {
   return LoopStep::Continue;
 }
 
+LoopStep ShowNamesOrNot(Desktop& desktop) {
+  ToggleShowNames(desktop);
+  SetMenuCheck(MenuShowNames, desktop.showNames);
+  return LoopStep::Continue;
+}
+
 // The export labels the addresses that loads and DEFW words name too, or only the targets of
 // jumps, calls and restarts.
 LoopStep LabelDataOrNot(Desktop& desktop) {
@@ -219,6 +228,8 @@ constexpr Command Commands[] = {
     Command{MenuFindNext, Run<FindNext>},
     Command{MenuBack, Run<GoBack>},
     Command{MenuForward, Run<GoForward>},
+    Command{MenuShowNames, ShowNamesOrNot},
+    Command{MenuReferences, Run<ListReferences>},
     Command{MenuUndo, Run<Undo>},
     Command{MenuRedo, Run<Redo>},
     Command{MenuLabelData, LabelDataOrNot},

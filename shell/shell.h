@@ -34,6 +34,8 @@ enum MenuId : int {
   MenuWhereFromComments = 112,
   MenuBack = 114,
   MenuForward = 115,
+  MenuShowNames = 116,
+  MenuReferences = 117,
   MenuUndo = 118,
   MenuRedo = 119,
   MenuTraceCode = 120,

@@ -84,7 +84,8 @@ void ToggleEntryPoint(Desktop& desktop) {
 }
 
 // The comment is kept by the line's address too, for the export.
-void SetLineComment(Desktop& desktop, int index, std::string_view comment) {
+void SetLineComment(Desktop& desktop, int lineIndex, std::string_view comment) {
+  const int index = ItemLineOf(desktop, lineIndex);
   ListingReplace(index, CommentedLine(ListingLine(index), comment));
   desktop.session.comments[desktop.rows[index].address] = comment;
 }
@@ -92,8 +93,8 @@ void SetLineComment(Desktop& desktop, int index, std::string_view comment) {
 // The comment is whatever follows the line's first ";", even when that ";" came from the
 // listing itself (the byte column of one layout, the character shown by a DEFB line).
 void EditComment(Desktop& desktop) {
-  const int selected = ListingSelected();
-  if (selected < 0) return;
+  if (ListingSelected() < 0) return;
+  const int selected = ItemLineOf(desktop, ListingSelected());
   const std::string line(ListingLine(selected));
   const std::size_t semicolon = line.find(';');
   const std::string comment = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/address_references.h"
 #include "engine/trace_reasons.h"
 #include "workspace/session.h"
 #include "workspace/undo.h"
@@ -14,7 +16,8 @@
 // What a line of the listing on screen stands for; its text is the platform listing's line of
 // the same index.
 struct ListingRow {
-  uint16_t address;  // of the item the line lists
+  uint16_t address;    // of the item the line lists, or of the item a name's line names
+  bool label = false;  // a name's line ("print:"), which stands before its item's line
 };
 
 struct Desktop {
@@ -32,6 +35,11 @@ struct Desktop {
   // Tools "Keep comments when disassembling": Disassemble and Trace code put the comments back
   // on the new listing instead of forgetting them.
   bool keepComments = false;
+  // Tools "Show names": the listing shows the session's names, once it has any.
+  bool showNames = true;
+  // Who refers to which address in the listing on screen: made when first asked for, and
+  // forgotten with the listing.
+  std::optional<AddressReferences> references;
   // Whether the listing shows what each line is, in colours and on the memory map: from the
   // first command that does more than the pop-up menu's mark of one line (a mark of the Tools
   // menu or of several lines, a text, an entry point, a trace, a project) on.
@@ -39,6 +47,10 @@ struct Desktop {
   bool memoryMapShown = false;
   UndoHistory history;  // of the user's work on the image loaded
 };
+
+// The line of the item that the line at index lists or names: a name's line acts on the line
+// of its item.
+int ItemLineOf(const Desktop& desktop, int index);
 
 // The listing as the range driver made it runs upward in address: a line holds the addresses
 // from its own up to the next line's, and the last line those up to where the loaded bytes

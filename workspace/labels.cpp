@@ -17,6 +17,17 @@ constexpr std::string_view LabelTitle = "Label";
 constexpr std::string_view ImportTitle = "Import symbols";
 constexpr std::string_view SymbolPatterns = "Symbol files (*.sym)|*.sym|All files (*.*)|*.*";
 
+// How many names a symbol file that has been read gives, counted on their own: in the session
+// they join the names already there.
+std::size_t NamesIn(std::string_view text) {
+  SymbolTable read;
+  std::string error;
+  ReadSymbolText(text, read, error);
+  std::size_t count = 0;
+  for (const auto& [address, names] : read) count += names.size();
+  return count;
+}
+
 }  // namespace
 
 void EnterLabel(Desktop& desktop) {
@@ -32,7 +43,8 @@ void EnterLabel(Desktop& desktop) {
   if (answer->empty()) {
     if (proposed.empty()) return;
     RecordUndoStep(desktop);
-    return UnnameAddress(session, address);
+    UnnameAddress(session, address);
+    return RelistInPlace(desktop);
   }
   const Read<std::string_view> name = ReadBoxLabel(*answer);
   if (!name) return ShowMessage(LabelTitle, name.error());
@@ -42,6 +54,7 @@ void EnterLabel(Desktop& desktop) {
   }
   RecordUndoStep(desktop);
   NameAddress(session, address, *answer);
+  RelistInPlace(desktop);
 }
 
 // The file's names join those of the session; a name the session has for another address
@@ -56,4 +69,13 @@ void ImportSymbolFile(Desktop& desktop) {
   const std::optional<std::string> error = ImportSymbols(desktop.session, *text, path);
   if (error) return ShowMessage(ImportTitle, path + ": " + *error);
   desktop.lastDirectory = DirectoryOf(path);
+  RelistInPlace(desktop);
+  const std::size_t count = NamesIn(*text);
+  ShowMessage(ImportTitle, "Read " + std::to_string(count) + (count == 1 ? " name" : " names") +
+                               " from " + path + ".");
+}
+
+void ToggleShowNames(Desktop& desktop) {
+  desktop.showNames = !desktop.showNames;
+  RelistInPlace(desktop);
 }

@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/decoder.h"
+#include "engine/hex_text.h"
 #include "engine/source_labels.h"
 #include "platform/platform.h"
 #include "workspace/value_text.h"
@@ -14,13 +16,15 @@ namespace {
 
 constexpr int NoLine = -1;
 
+// The rows run upward in address; a name's row comes before its item's, at the same address.
 int LineHolding(const Desktop& desktop, uint32_t address) {
-  for (std::size_t index = 0; index < desktop.rows.size(); ++index) {
-    if (address >= desktop.rows[index].address && address < EndOfLine(desktop, index)) {
-      return static_cast<int>(index);
-    }
-  }
-  return NoLine;
+  const std::vector<ListingRow>& rows = desktop.rows;
+  const auto behind = std::upper_bound(
+      rows.begin(), rows.end(), address,
+      [](uint32_t value, const ListingRow& row) { return value < row.address; });
+  if (behind == rows.begin()) return NoLine;
+  const std::size_t index = static_cast<std::size_t>(behind - rows.begin()) - 1;
+  return address < EndOfLine(desktop, index) ? static_cast<int>(index) : NoLine;
 }
 
 // The selected line's address, in the hexadecimal the listing shows.
@@ -85,6 +89,28 @@ void GoToAddress(Desktop& desktop) {
   ListingSelectCentred(line);
 }
 
+namespace {
+
+// A step to another line that Back retraces.
+void StepTo(Desktop& desktop, uint16_t from, int line) {
+  desktop.backward.push_back(from);
+  desktop.forward.clear();
+  ListingSelectCentred(line);
+}
+
+// The addresses the line holds: from its own up to the next item's.
+std::pair<uint32_t, uint32_t> AddressesOfLine(const Desktop& desktop, int index) {
+  const int line = ItemLineOf(desktop, index);
+  return {desktop.rows[line].address, EndOfLine(desktop, line)};
+}
+
+}  // namespace
+
+void SelectLineOf(const Desktop& desktop, uint16_t address) {
+  const int line = LineHolding(desktop, address);
+  if (line != NoLine) ListingSelect(line);
+}
+
 void FollowSelectedLine(Desktop& desktop) {
   const int selected = ListingSelected();
   if (selected < 0) return;
@@ -94,9 +120,27 @@ void FollowSelectedLine(Desktop& desktop) {
   if (!target) return;
   const int line = LineHolding(desktop, *target);
   if (line == NoLine) return ShowMessage("Address", "Not in the listing!");
-  desktop.backward.push_back(from);
-  desktop.forward.clear();
-  ListingSelectCentred(line);
+  StepTo(desktop, from, line);
+}
+
+void ListReferences(Desktop& desktop) {
+  const int selected = ListingSelected();
+  const std::vector<ListedSpan> spans = ListedSpansOf(desktop.session);
+  if (selected < 0 || spans.empty()) return;
+  if (!desktop.references) desktop.references.emplace(desktop.session.image, spans);
+  const auto [first, stop] = AddressesOfLine(desktop, selected);
+  std::vector<int> lines;
+  std::vector<std::string> texts;
+  for (const uint16_t from : desktop.references->To(first, stop)) {
+    const int line = LineHolding(desktop, from);
+    if (line == NoLine) continue;
+    lines.push_back(line);
+    texts.emplace_back(ListingLine(line));
+  }
+  const std::string address = HexWord(first);
+  if (lines.empty()) return ShowMessage("References", "No references to " + address + ".");
+  const int chosen = ChooseFromList("References", "References to " + address + ":", texts);
+  if (chosen >= 0) StepTo(desktop, desktop.rows[selected].address, lines[chosen]);
 }
 
 namespace {

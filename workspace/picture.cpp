@@ -45,10 +45,10 @@ std::vector<LineKind> LineKinds(const Desktop& desktop) {
 
 std::vector<MapRole> MapRoles(const Session& session) {
   std::vector<MapRole> roles(MemorySize, MapRole::NotLoaded);
-  const std::optional<ListedSpan> span = ListedSpanOf(session);
-  if (!span) return roles;
-  for (uint32_t address = span->start; address < static_cast<uint32_t>(span->end); ++address) {
-    roles[address] = RoleOf(session, address);
+  for (const ListedSpan& span : ListedSpansOf(session)) {
+    for (uint32_t address = span.start; address < static_cast<uint32_t>(span.end); ++address) {
+      roles[address] = RoleOf(session, address);
+    }
   }
   return roles;
 }

@@ -1,3 +1,6 @@
+#include <optional>
+
+#include "engine/listing_names.h"
 #include "platform/platform.h"
 #include "workspace/session_listing.h"
 #include "workspace/workspace.h"
@@ -16,7 +19,7 @@ class WindowListingSink final : public LineSink {
   }
   void AddLine(std::size_t length, const Item& item) override {
     ListingAppendWritten(length);
-    rows_.push_back({item.address});
+    rows_.push_back({item.address, IsNameLine(item)});
     ListingSelect(ListingCount() - 1);
   }
 
@@ -49,7 +52,18 @@ void RebuildListingWithComments(Desktop& desktop) {
   ListingClear();
   desktop.rows.clear();
   desktop.traceRegions.clear();
+  desktop.references.reset();
   WindowListingSink sink(desktop.rows);
-  ListSession(desktop.session, sink, EscapeDown);
+  ListSession(desktop.session, sink, EscapeDown,
+              desktop.showNames ? NamesShown::Yes : NamesShown::No);
   ShowPicture(desktop);
+}
+
+// The line of the selected item's address is selected again in the new listing.
+void RelistInPlace(Desktop& desktop) {
+  const int selected = ListingSelected();
+  const std::optional<uint16_t> address =
+      selected < 0 ? std::nullopt : std::optional<uint16_t>(desktop.rows[selected].address);
+  RebuildListingWithComments(desktop);
+  if (address) SelectLineOf(desktop, *address);
 }

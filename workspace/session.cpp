@@ -4,6 +4,9 @@
 #include <climits>
 #include <filesystem>
 
+#include "engine/address_references.h"
+#include "engine/hex_text.h"
+#include "engine/range_driver.h"
 #include "workspace/image_file.h"
 #include "workspace/source_file.h"
 #include "workspace/symbol_file.h"
@@ -185,6 +188,7 @@ void ClearMarks(Session& session) {
   session.entries.clear();
   session.argumentRules.clear();
   session.tracedTexts.reset();
+  session.traced = false;
   session.userTexts.reset();
 }
 
@@ -231,6 +235,7 @@ std::optional<SessionTrace> TraceSession(Session& session,
     texts |= TextAddresses(traces[index]);
   }
   session.tracedTexts = texts;
+  session.traced = true;
   return traces;
 }
 
@@ -249,6 +254,45 @@ std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryI
     regions.insert(regions.end(), spanRegions.begin(), spanRegions.end());
   }
   return regions;
+}
+
+bool HasNames(const Session& session) { return session.traced || !session.labels.empty(); }
+
+std::vector<ListingNames> ListingNamesOf(const Session& session,
+                                         const std::vector<ListedSpan>& spans) {
+  std::vector<ListingNames> names;
+  names.reserve(spans.size());
+  for (const ListedSpan& span : spans) {
+    names.emplace_back(session.image, span.start, span.end, session.exportLabels, session.labels,
+                       session.traced ? OwnLabels::Yes : OwnLabels::No);
+  }
+  return names;
+}
+
+namespace {
+
+// "; from $8003 $8010" on each item of the span that another item refers to.
+void CommentReferencesIn(Session& session, const ListedSpan& span,
+                         const AddressReferences& references) {
+  ForEachItem(session.image, span.start, span.end, [&](const Item& item) {
+    const std::vector<uint16_t> referrers =
+        references.To(item.address, uint32_t{item.address} + item.length);
+    if (referrers.empty()) return true;
+    std::string text = "from";
+    for (const uint16_t from : referrers) text += " " + HexWord(from);
+    // Alone it reads "; from $8003", as a comment typed with its blank.
+    std::string& comment = session.comments[item.address];
+    comment = comment.empty() ? " " + text : comment + " | " + text;
+    return true;
+  });
+}
+
+}  // namespace
+
+void CommentReferences(Session& session) {
+  const std::vector<ListedSpan> spans = ListedSpansOf(session);
+  const AddressReferences references(session.image, spans);
+  for (const ListedSpan& span : spans) CommentReferencesIn(session, span, references);
 }
 
 AddressSet TextsOf(const Session& session) { return session.tracedTexts | session.userTexts; }
@@ -317,6 +361,8 @@ void TakeProject(Session& session, const Project& project) {
   AddressSet traced;
   ApplyMarkedRanges(project.tracedMarks, session.image, traced);
   session.tracedTexts = AddressesIn(project.texts);
+  // A project keeps what a trace found, not that one ran: the marks or texts it holds say so.
+  session.traced = !project.tracedMarks.empty() || !project.texts.empty();
   session.userTexts = AddressesIn(project.userTexts);
   session.entries = project.entries;
   session.argumentRules = project.arguments;

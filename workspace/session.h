@@ -57,6 +57,8 @@ struct Session {
   std::vector<uint16_t> entries;  // where the user says the program is entered, for the trace
   std::vector<CallArguments> argumentRules;  // what follows which RST or CALL
   AddressSet tracedTexts;  // the characters of the texts the last trace found (DEFM)
+  // A trace has run since the last Clear marks, or a project brought a trace's marks or texts.
+  bool traced = false;
   AddressSet userTexts;    // the characters the user marked as text: byte marks, DEFM too
   LineFormat format = FormatBytesAfterAddress;  // the layout the next listing takes
   int32_t start = 0;       // where files load and listings start: any 32-bit value typed
@@ -135,6 +137,20 @@ std::optional<SessionTrace> TraceSession(Session& session,
 std::vector<LostFlow> LostFlowsOf(const SessionTrace& trace);
 // Why the traces decided what they did, region by region, by address.
 std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryImage& image);
+
+// ---- Names -----------------------------------------------------------------------------------
+
+// Whether the listing shows names: the user has named an address, or a trace has run. The
+// export's own labels show only after a trace, which has told the code they name from data.
+bool HasNames(const Session& session);
+// The names each span's listing shows, span by span.
+std::vector<ListingNames> ListingNamesOf(const Session& session,
+                                         const std::vector<ListedSpan>& spans);
+
+// Adds to the comment of each line that items of the listed span refer to (jump to, call,
+// restart to, load from, store to or name an address it holds) where those items are: " from
+// $8003 $8010", or behind the comment the line had, after " | ".
+void CommentReferences(Session& session);
 
 // ---- Export ----------------------------------------------------------------------------------
 

@@ -81,6 +81,7 @@ void VisitParts(Visit&& visit, Steps&&... steps) {
   visit(MemberPart<std::vector<CallArguments>, &Session::argumentRules>, steps.argumentRules...);
   visit(AddressRunsPart<&Session::tracedTexts>, steps.tracedTexts...);
   visit(AddressRunsPart<&Session::userTexts>, steps.userTexts...);
+  visit(MemberPart<bool, &Session::traced>, steps.traced...);
   visit(MemberPart<SymbolTable, &Session::labels>, steps.labels...);
   visit(MemberPart<CommentMap, &Session::comments>, steps.comments...);
 }

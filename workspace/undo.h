@@ -46,6 +46,7 @@ struct UndoStep {
   SharedPart<std::vector<CallArguments>> argumentRules;
   SharedPart<std::vector<AddressRange>> tracedTexts;
   SharedPart<std::vector<AddressRange>> userTexts;
+  SharedPart<bool> traced;
   PagedMap<SymbolTable> labels;
   PagedMap<CommentMap> comments;
 };

@@ -71,6 +71,16 @@ void GoToMapAddress(Desktop& desktop, uint16_t address);
 void GoBack(Desktop& desktop);
 void GoForward(Desktop& desktop);
 
+// Selects the line that starts at or holds address, when there is one.
+void SelectLineOf(const Desktop& desktop, uint16_t address);
+// Tools "References...": lists the items that jump to, call, restart to, load from, store to or
+// name the selected line's addresses, each with its line; the one chosen is selected, as
+// following a line selects it.
+void ListReferences(Desktop& desktop);
+
+// Tools "Show names": the listing shows the session's names or not, and is listed again.
+void ToggleShowNames(Desktop& desktop);
+
 // Menu "Save...": writes every line of the listing to an .asm or .lst file.
 void SaveListing(Desktop& desktop);
 // Tools "Export source...": writes what Disassemble lists, with the marks as they are and the
@@ -105,3 +115,6 @@ void ShowPicture(Desktop& desktop);
 // Lists as RebuildListing does, keeping the comments whatever keepComments says, each on the
 // line of its address.
 void RebuildListingWithComments(Desktop& desktop);
+// Lists as RebuildListingWithComments does, and selects the line of the address selected
+// before.
+void RelistInPlace(Desktop& desktop);

@@ -3,7 +3,9 @@
 // number of times the list was painted during the run; then the same for Trace code, which
 // traces the image, marks its data and lists it again, and for Disassemble once more with the
 // traced marks, the lines in their colours and the memory map; and the peak memory of the
-// process after tracing.
+// process after tracing. Then Disassemble of the traced image with the trace's labels and a
+// thousand names of the user's on screen, and the time to build the index of references of the
+// traced image and to ask it for the most referred-to address.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/address_references.h"
+#include "engine/hex_text.h"
+#include "engine/range_driver.h"
 #include "platform/qt/qt_layer.h"
 #include "shell/shell.h"
 #include "tests/common/random_session.h"
@@ -79,6 +84,31 @@ bool TimeRuns(void (*command)(Desktop&), Desktop& desktop, const char* name,
   return true;
 }
 
+// A thousand names, one every 64 bytes.
+void NameAddresses(Session& session) {
+  for (uint32_t address = 0; address < 0x10000; address += 64) {
+    session.labels[static_cast<uint16_t>(address)] = {"name_" + HexWord(address).substr(1)};
+  }
+}
+
+// The index made as References makes it, then one question of it: the address most items name.
+void TimeReferences(const Session& session) {
+  std::vector<double> seconds;
+  std::size_t found = 0;
+  for (int run = 0; run < Runs; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    const AddressReferences references(session.image,
+                                         std::vector<ListedSpan>{{0, RangeThroughTopOfMemory}});
+    found = references.To(0x0038, 0x0039).size();
+    seconds.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("References index of the traced image and one question ($0038, %zu items): "
+              "best %.4f s, median %.4f s, worst %.4f s (%d runs)\n",
+              found, seconds.front(), seconds[Runs / 2], seconds.back(), Runs);
+}
+
 // The most resident memory the process has had (the kernel's VmHWM), in MiB.
 double PeakResidentMiB() {
   std::ifstream status("/proc/self/status");
@@ -106,6 +136,12 @@ int main(int argc, char** argv) {
                 counter)) {
     return 1;
   }
+  NameAddresses(desktop->session);
+  if (!TimeRuns(RebuildListingWithComments, *desktop, "Disassemble, traced, with names",
+                counter)) {
+    return 1;
+  }
+  TimeReferences(desktop->session);
   LeaveProgram();
   return 0;
 }

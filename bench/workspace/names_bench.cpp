@@ -66,6 +66,7 @@ int main() {
     RebuildListing(*desktop);
     ScriptAnswer(symbols.string());
     const double import = Milliseconds(ImportSymbolFile, *desktop);
+    Headless().messages.clear();  // "Read N names from ..."
     ListingSelect(ListingCount() - 1);
     ScriptAnswer("last_line");
     const double label = Milliseconds(EnterLabel, *desktop);

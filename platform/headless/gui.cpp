@@ -1,5 +1,6 @@
 // The headless GUI: no window; events and answers come from a script, and what the program
 // shows is recorded (platform/headless/script.h).
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -127,6 +128,22 @@ std::string InputBox(std::string_view title, std::string_view prompt, std::strin
 std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
                                std::string_view proposed) {
   return InputBox(title, prompt, proposed);
+}
+
+int ChooseFromList(std::string_view title, std::string_view prompt,
+                   const std::vector<std::string>& texts) {
+  BoxRecord box;
+  box.kind = "list";
+  box.title = title;
+  box.prompt = prompt;
+  box.texts = texts;
+  State.boxes.push_back(box);
+  const std::string answer = TakeAnswer();
+  int index = -1;
+  const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), index);
+  const bool chosen = error == std::errc() && end == answer.data() + answer.size() && index >= 0 &&
+                      index < static_cast<int>(texts.size());
+  return chosen ? index : -1;
 }
 
 std::string OpenFileRequester(std::string_view title, std::string_view defaultPath,

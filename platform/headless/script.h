@@ -18,10 +18,11 @@ struct MenuRecord {
 // One input box or file requester, with what it was asked to show; the fields of the other
 // kind stay empty.
 struct BoxRecord {
-  std::string kind;  // "input", "question", "open" or "save"
+  std::string kind;  // "input", "question", "list", "open" or "save"
   std::string title;
   std::string prompt;       // input box, question
   std::string proposed;     // input box
+  std::vector<std::string> texts;  // list
   std::string defaultPath;  // requester
   std::string patterns;     // requester
   int patternIndex = 0;     // requester
@@ -29,7 +30,9 @@ struct BoxRecord {
 
 struct HeadlessState {
   std::vector<Event> events;             // taken by WaitEvent in order; then a close request
-  std::vector<std::string> answers;      // taken by input boxes, questions and requesters in order
+  // Taken by input boxes, questions, lists and requesters in order; a list takes the index of
+  // the text chosen, in decimal, and any other answer, or none, cancels it.
+  std::vector<std::string> answers;
   std::vector<int> patternAnswers;       // the pattern chosen in each file requester; else 0
   int64_t escapeDownFromCheck = -1;      // EscapeDown answers true from this call on (0-based)
   bool windowOpens = true;

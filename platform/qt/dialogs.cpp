@@ -2,6 +2,7 @@
 // they look and behave the same everywhere and can be driven from outside in tests.
 #include <fnmatch.h>
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <filesystem>
@@ -230,6 +232,26 @@ std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
   box.setLabelText(Text(prompt));
   box.setTextValue(Text(proposed));
   return RunModal(box) == QDialog::Accepted ? box.textValue().toStdString() : "";
+}
+
+// Return or a double click on a text chooses it; Escape cancels, as in every dialog.
+int ChooseFromList(std::string_view title, std::string_view prompt,
+                   const std::vector<std::string>& texts) {
+  QDialog box(MainWindowWidget());
+  box.setWindowTitle(Text(title));
+  auto* layout = new QVBoxLayout(&box);
+  layout->addWidget(new QLabel(Text(prompt), &box));
+  auto* list = new QListWidget(&box);
+  for (const std::string& text : texts) list->addItem(Text(text));
+  list->setCurrentRow(0);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemActivated, &box, &QDialog::accept);
+  list->setFocus();
+  return RunModal(box) == QDialog::Accepted ? list->currentRow() : -1;
 }
 
 std::string OpenFileRequester(std::string_view title, std::string_view defaultPath,

@@ -402,6 +402,56 @@ TEST_F(CliTest, ExportsASourceWithStartMarksAndLabels) {
       << whereFrom.out;
 }
 
+// $8000: CALL $8008 / CALL $8008 / JR $8000 / LD A,(HL) / RET
+const std::string CallingProgram = "\xCD\x08\x80\xCD\x08\x80\x18\xF8\x7E\xC9";
+
+// A traced listing shows the labels the export makes, on their own lines and in the operands;
+// --no-names lists as before names existed.
+TEST_F(CliTest, ATracedListingShowsNamesUnlessAskedNotTo) {
+  const std::string input = File("calls.bin", CallingProgram);
+  const std::vector<std::string> common = {"--format", "no-bytes", "--start", "$8000", input};
+  const std::vector<std::string> plain = {"8000 CALL $8008", "8003 CALL $8008", "8006 JR $8000",
+                                          "8008 LD A,(HL)", "8009 RET"};
+  const Outcome untraced = Run(common);
+  EXPECT_EQ(Lines(untraced.out), plain);
+  std::vector<std::string> traced = {"--trace"};
+  traced.insert(traced.end(), common.begin(), common.end());
+  const Outcome named = Run(traced);
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(Lines(named.out),
+            (std::vector<std::string>{"L8000:", "8000 CALL L8008", "8003 CALL L8008",
+                                      "8006 JR L8000", "L8008:", "8008 LD A,(HL)", "8009 RET"}));
+  traced.insert(traced.begin(), "--no-names");
+  EXPECT_EQ(Run(traced).out, untraced.out);
+}
+
+// A project's names show as the desktop program shows them.
+TEST_F(CliTest, AProjectsNamesShow) {
+  File("calls.bin", CallingProgram);
+  File("calls.qvp",
+       "quorvane-project 1\nimage \"calls.bin\"\nsize 10\nsha256 d61347fe3c64bc42aa674712d6b58f39888fbfa53a06fce4e6dd980a4b27fc45\n"
+       "start $8000\nlayout no-bytes\nlabel $8008 print\n");
+  const std::vector<std::string> named = {"8000 CALL print", "8003 CALL print", "8006 JR $8000",
+                                          "print:", "8008 LD A,(HL)", "8009 RET"};
+  const Outcome outcome = Run({"--project", PathOf("calls.qvp").string()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(Lines(outcome.out), named);
+}
+
+// --xref ends each line that items refer to with where they are, in address order.
+TEST_F(CliTest, XrefSaysWhereEachReferredLineIsReferredFrom) {
+  const std::string input = File("calls.bin", CallingProgram);
+  const Outcome outcome = Run({"--format", "no-bytes", "--xref", "--start", "$8000", input});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(Lines(outcome.out),
+            (std::vector<std::string>{"8000 CALL $8008; from $8006", "8003 CALL $8008",
+                                      "8006 JR $8000", "8008 LD A,(HL); from $8000 $8003",
+                                      "8009 RET"}));
+  const Outcome both = Run({"--xref", "--trace", "--format", "no-bytes", "--start", "$8000", input});
+  EXPECT_NE(both.out.find("L8008:\r\n8008 LD A,(HL); from $8000 $8003\r\n"), std::string::npos)
+      << both.out;
+}
+
 TEST_F(CliTest, EmptyFileListsNothing) {
   const Outcome outcome = Run({File("empty.bin", "")});
   EXPECT_EQ(outcome.status, 0);
@@ -498,6 +548,8 @@ TEST_F(CliTest, Errors) {
       {{"--input", "raw", "--project", "@/p.qvp"}, 2, "--input", "project"},
       {{"--input", "hex", "@/prog.bin"}, 1, "@/prog.bin", "line 1: not a HEX record"},
       {{"--input", "sna", "@/prog.bin"}, 1, "@/prog.bin", "truncated .sna snapshot"},
+      {{"--export", "pasmo", "--no-names", "@/prog.bin"}, 2, "--no-names"},
+      {{"--export", "pasmo", "--xref", "@/prog.bin"}, 2, "--xref"},
   };
   const std::vector<std::string> entries = FolderEntries();
   for (const ErrorCase& error : cases) {
@@ -882,8 +934,9 @@ TEST_F(CliTest, TraceListsCodeAsInstructionsAndDataAsDataAndReportsWhereTheFlowI
       AssembleFile(fs::path(QUORVANE_TEST_PROGRAMS) / "rom.asm", folder_);
   ASSERT_TRUE(rom.assembled) << rom.messages;
   const std::string input = PathOf("rom.bin").string();
-  const std::vector<std::string> options = {"--trace", "--rst", "8:byte", "--rst=$18:string",
-                                            "--format", "no-bytes", input};
+  // Without the trace's labels, each line starts with its address.
+  const std::vector<std::string> options = {"--trace", "--no-names", "--rst", "8:byte",
+                                            "--rst=$18:string", "--format", "no-bytes", input};
   const Outcome outcome = Run(options);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
@@ -1014,7 +1067,8 @@ TEST_F(ProjectTest, ListsWhatTheProjectDescribesInEveryLayout) {
   for (const std::string layout : {"no-bytes", "bytes-as-comments", "bytes-after-address"}) {
     SCOPED_TRACE(layout);
     const std::string project = WriteProject(layout);
-    const Outcome outcome = Run({"--project", project});
+    // The names of the project show as in AProjectsNamesShow; here the layout and comments.
+    const Outcome outcome = Run({"--project", project, "--no-names"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, ExpectedListing(layout));
@@ -1027,7 +1081,7 @@ TEST_F(ProjectTest, OptionsBesideTheProjectWin) {
   const Outcome outcome = Run({"--project", project, "--format", "no-bytes", "--code",
                                "$8007-$8009"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_NE(outcome.out.find("8002 CALL $800A;call it\r\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("8002 CALL done;call it\r\n"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("8007 LD C,B\r\n"), std::string::npos) << outcome.out;
 }
 

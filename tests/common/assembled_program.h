@@ -139,8 +139,13 @@ inline AssembledProgram AssembleText(const std::string& source) {
 // What a listing made after tracing says of each byte from origin up to end: the line that
 // starts at an address says whether it is data ("DEFB", "DEFW"), and an instruction's line
 // holds the bytes up to the next line. Lines are laid out without bytes: "8000 LD A,$01".
-inline std::vector<bool> ListedAsCode(const std::vector<std::string>& lines, uint32_t origin,
+inline std::vector<bool> ListedAsCode(const std::vector<std::string>& allLines, uint32_t origin,
                                       uint32_t end) {
+  // A name's line ("L0018:") lists no item.
+  std::vector<std::string> lines;
+  for (const std::string& line : allLines) {
+    if (!line.ends_with(':') || line.find(' ') != std::string::npos) lines.push_back(line);
+  }
   std::vector<bool> code(end - origin, false);
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const uint32_t address = std::stoul(lines[index].substr(0, 4), nullptr, 16);

@@ -46,8 +46,10 @@ quit_program
 for name in listing1.asm listing2.asm source1.asm source2.asm; do
   [ -f "$session_dir/$name" ] || fail "no $name; the folder holds: $(ls "$session_dir")"
 done
-grep -q 'JP \$0000.*;again'$'\r'"\$" "$session_dir/listing1.asm" ||
-  fail "no comment on the jump in the listing: $(cat "$session_dir/listing1.asm")"
+# The label shows in the listing on its own line and at the jump.
+grep -q 'JP START;again'$'\r'"\$" "$session_dir/listing1.asm" ||
+  fail "no name and comment on the jump in the listing: $(cat "$session_dir/listing1.asm")"
+grep -q "^START:"$'\r'"\$" "$session_dir/listing1.asm" || fail "no line of START in the listing"
 grep -q 'DEFW \$6948' "$session_dir/listing1.asm" || fail "no word at \$000A in the listing"
 grep -q "^START:"$'\r'"\$" "$session_dir/source1.asm" || fail "no label START in the source"
 grep -q "JP START  *; again"$'\r'"\$" "$session_dir/source1.asm" ||

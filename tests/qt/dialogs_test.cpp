@@ -46,6 +46,38 @@ TEST_F(QtTest, InputBoxReturnsTheTextOrNothingWhenCancelled) {
   EXPECT_EQ(InputBox("Start Address", "Start from($-hex/dec):", "0"), "");
 }
 
+// The list of References: Return or a double click chooses the selected text, Escape cancels.
+TEST_F(QtTest, ListBoxChoosesWithReturnOrADoubleClickAndEscapeCancels) {
+  const std::vector<std::string> texts = {"8000 CALL print", "8003 CALL print", "8010 JP print"};
+  WhenBoxIsUp<QDialog>([](QDialog* box) {
+    EXPECT_EQ(box->windowTitle(), "References");
+    QListWidget* list = box->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), "8003 CALL print");
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+  });
+  EXPECT_EQ(ChooseFromList("References", "References to $8020:", texts), 2);
+
+  WhenBoxIsUp<QDialog>([](QDialog* box) {
+    QListWidget* list = box->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    // A view takes a double click only on the item the press before it was on, as a mouse does.
+    const QPoint row = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    if (box->isVisible()) box->reject();
+  });
+  EXPECT_EQ(ChooseFromList("References", "References to $8020:", texts), 1);
+
+  WhenBoxIsUp<QDialog>([](QDialog* box) {
+    QTest::keyClick(box->findChild<QListWidget*>(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(ChooseFromList("References", "References to $8020:", texts), -1);
+}
+
 // A box can tell an empty text confirmed from a cancel.
 TEST_F(QtTest, InputBoxAnswerTellsAnEmptyTextFromACancel) {
   WhenBoxIsUp<QInputDialog>([](QInputDialog* box) {

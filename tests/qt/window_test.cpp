@@ -14,9 +14,9 @@ const auto* const Program = ::testing::AddGlobalTestEnvironment(new RunningProgr
 using Items = std::vector<std::pair<int, QString>>;
 
 constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,
-                          100, 101, 102, 103, 104, 105, 106, 110, 112, 114, 115, 118,
-                          119, 120, 121, 122, 123, 124, 125, 130, 131, 132, 133, 134,
-                          135};
+                          100, 101, 102, 103, 104, 105, 106, 110, 112, 114, 115, 116,
+                          117, 118, 119, 120, 121, 122, 123, 124, 125, 130, 131, 132,
+                          133, 134, 135};
 
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
@@ -84,9 +84,10 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
                    {-1, ""}, {130, "Save project..."}, {131, "Open project..."},
                    {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
                    {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"},
-                   {118, "Undo"}, {119, "Redo"}, {125, "Label data in exports"},
-                   {124, "Mark as text"}, {135, "Import file..."}, {-1, ""}, {112, "Where-from comments"},
-                   {110, "Export source..."}}));
+                   {116, "Show names"}, {117, "References..."}, {118, "Undo"},
+                   {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
+                   {135, "Import file..."},
+                   {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }
@@ -130,6 +131,21 @@ TEST_F(QtTest, CheckItemsShowTheirSettings) {
     EXPECT_FALSE(*setting);
   }
   EXPECT_EQ(FormatChecks(), (std::vector{false, false, true}));
+}
+
+// "Show names" is a check item on at start.
+TEST_F(QtTest, ShowNamesIsCheckedAtStartAndSwitches) {
+  QAction* item = MenuAction(116);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isChecked());
+  item->trigger();
+  RunLoopThenQuit();
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(desktop.showNames);
+  item->trigger();
+  RunLoopThenQuit();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(desktop.showNames);
 }
 
 TEST_F(QtTest, PopupOnRightReleaseOnlyWhileALineIsSelected) {

@@ -13,7 +13,7 @@ using Items = std::vector<std::pair<int, std::string>>;
 using Checks = std::map<int, bool>;
 
 const Checks OnlyByteAfterAddress = {{6, false}, {7, false}, {8, true}, {112, false},
-                                     {125, false}, {132, false}};
+                                     {116, true}, {125, false}, {132, false}};
 
 const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Find next"},
                           {-1, ""}, {103, "Mark as code"}, {104, "Mark as byte"},
@@ -23,9 +23,10 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {130, "Save project..."}, {131, "Open project..."},
                           {132, "Keep comments when disassembling"}, {133, "Import symbols..."},
                           {134, "Export symbols..."}, {114, "Back"}, {115, "Forward"},
-                          {118, "Undo"}, {119, "Redo"}, {125, "Label data in exports"},
-                          {124, "Mark as text"}, {135, "Import file..."}, {-1, ""}, {112, "Where-from comments"},
-                          {110, "Export source..."}};
+                          {116, "Show names"}, {117, "References..."}, {118, "Undo"},
+                          {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
+                          {135, "Import file..."},
+                          {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
@@ -115,7 +116,7 @@ TEST_F(ShellTest, FormatItemsMoveTheCheckMark) {
     EXPECT_EQ(session.format, test.format);
     const int checked = test.chosen.back();  // the item of the layout now in use
     const Checks expected = {{6, checked == 6}, {7, checked == 7}, {8, checked == 8},
-                             {112, false}, {125, false}, {132, false}};
+                             {112, false}, {116, true}, {125, false}, {132, false}};
     EXPECT_EQ(Headless().checks, expected) << "after choosing " << test.chosen.back();
   }
 }
@@ -157,8 +158,8 @@ TEST_F(ShellTest, KeepCommentsCheckAndTheLayoutOfAnOpenedProject) {
   ScriptMenu(132);
   RunScript();
   EXPECT_EQ(ListingLines(), std::vector<std::string>{"0000 LD BC,$1234"});
-  const Checks expected = {{6, true},    {7, false},   {8, false},
-                           {112, false}, {125, false}, {132, false}};
+  const Checks expected = {{6, true},    {7, false},  {8, false},   {112, false},
+                           {116, true},  {125, false}, {132, false}};
   EXPECT_EQ(Headless().checks, expected);
 }
 

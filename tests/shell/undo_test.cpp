@@ -76,13 +76,13 @@ const UndoCase UndoCases[] = {
     {"mark", [](const fs::path&) { Menu(MarkByte); }, false},
     {"text", [](const fs::path&) { Menu(MarkText); }, false},
     {"comment", [](const fs::path&) { MenuAnswered(Comment, "changed"); }, true},
-    {"label", [](const fs::path&) { MenuAnswered(Label, "print"); }, false},
+    {"label", [](const fs::path&) { MenuAnswered(Label, "print"); }, true},
     {"label taken away by an empty name",
      [](const fs::path&) {
        MenuAnswered(GoTo, "$0000");
        MenuAnswered(Label, "");
      },
-     false},
+     true},
     {"entry point", [](const fs::path&) { Menu(EntryPoint); }, false},
     {"argument rule", [](const fs::path&) { MenuAnswered(CallArguments, "$18:string"); }, false},
     {"trace", [](const fs::path&) { Menu(TraceCode); }, true},
@@ -97,7 +97,7 @@ const UndoCase UndoCases[] = {
        std::ofstream(folder / "names.sym") << "msg EQU $000C\nstart EQU $0009\n";
        MenuAnswered(ImportSymbols, (folder / "names.sym").string());
      },
-     false},
+     true},
     {"disassemble dropping the comments", [](const fs::path&) { Menu(Disassemble); }, true},
 };
 
@@ -115,7 +115,9 @@ TEST_F(UndoTest, EveryChangeIsUndoneAndRedone) {
     ScriptSnapshot("redone");
     RunScript();
 
-    EXPECT_TRUE(Headless().messages.empty());
+    // Import symbols says how many names it read.
+    EXPECT_LE(Headless().messages.size(), 1u);
+    for (const auto& [title, text] : Headless().messages) EXPECT_EQ(title, "Import symbols");
     EXPECT_NE(Project("after"), Project("before"));
     EXPECT_EQ(Project("undone"), Project("before"));
     EXPECT_EQ(Project("redone"), Project("after"));

@@ -67,7 +67,11 @@ TEST_F(LabelsTest, ImportsWhatPasmoWritesAndRefusesAWrongFile) {
   session.labels = {{0x0000, {"COLD"}}};
   ScriptAnswer((folder / "rom.sym").string());
   ImportSymbolFile(desktop);
-  EXPECT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+  EXPECT_EQ(Headless().messages,
+            (Messages{{"Import symbols", "Read " + std::to_string(rom.labels.size()) +
+                                             " names from " + (folder / "rom.sym").string() +
+                                             "."}}));
+  Headless().messages.clear();
   ASSERT_EQ(Headless().boxes.size(), 1u);
   EXPECT_EQ(Headless().boxes[0].kind, "open");
   EXPECT_EQ(Headless().boxes[0].patterns, "Symbol files (*.sym)|*.sym|All files (*.*)|*.*");

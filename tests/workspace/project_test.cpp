@@ -311,6 +311,9 @@ TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
   DropImage(desktop, Rom().string());
   const fs::path symbols = File("names.sym", "COLD EQU $0000\n");
   Answer(ImportSymbolFile, symbols.string());
+  EXPECT_EQ(Headless().messages,
+            (Messages{{"Import symbols", "Read 1 name from " + symbols.string() + "."}}));
+  Headless().messages.clear();
   Answer(SaveProjectFile, (Projects() / "rom").string());
   const fs::path project = Projects() / "rom.qvp";
   fs::create_symlink(Rom(), folder / "image.asm");

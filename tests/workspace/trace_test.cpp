@@ -100,7 +100,7 @@ TEST_F(TraceTest, CallArgumentsTellWhatFollowsARestart) {
   TraceListing(desktop);
   const uint16_t printsText = rom.Label("start") + 6;  // RST $18 with "MINI ROM 1.0"
   EXPECT_EQ(LineAt(printsText),
-            "0082 RST $18;flow lost: $0018 reads its return address; arguments may follow");
+            "0082 RST L0018;flow lost: $0018 reads its return address; arguments may follow");
   EXPECT_NE(ListedAsCode(ListingLines(), rom.origin, rom.End()), rom.code);
 
   ListingSelect(IndexOfAddress(printsText));
@@ -118,7 +118,7 @@ TEST_F(TraceTest, CallArgumentsTellWhatFollowsARestart) {
                                                        {0x08, ArgumentKind::Bytes}}));
   TraceListing(desktop);
   EXPECT_EQ(ListedAsCode(ListingLines(), rom.origin, rom.End()), rom.code);
-  EXPECT_EQ(LineAt(printsText), "0082 RST $18");
+  EXPECT_EQ(LineAt(printsText), "0082 RST L0018");
 
   ClearMarks(session);
   EXPECT_TRUE(session.argumentRules.empty());
