@@ -14,6 +14,7 @@
 #include "engine/code_trace.h"
 #include "engine/trace_reasons.h"
 #include "engine/listing_line.h"
+#include "engine/listing_names.h"
 #include "engine/memory_image.h"
 #include "engine/source_export.h"
 #include "engine/source_labels.h"
