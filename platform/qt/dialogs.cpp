@@ -110,6 +110,12 @@ class Requester final : public QFileDialog {
     ListNamesNotInUtf8();
   }
 
+  // The name goes into the field only: selectFile would also select the file in the folder's
+  // list, and a selected file wins over the name typed in its place.
+  void ProposeName(const QString& name) {
+    if (NameField() != nullptr) NameField()->setText(name);
+  }
+
   int SelectedPatternIndex() const {
     return std::max(0, static_cast<int>(names_.shown.indexOf(selectedNameFilter())));
   }
@@ -118,11 +124,24 @@ class Requester final : public QFileDialog {
   std::string ChosenPath() const {
     if (result() != QDialog::Accepted) return "";
     if (!chosenNotInUtf8_.empty()) return chosenNotInUtf8_;
+    // The name in the field is the one saved to, even where a file of the folder's list is
+    // still selected from the name proposed.
+    const QString typed = NameField() == nullptr ? QString() : NameField()->text();
+    if (acceptMode() == QFileDialog::AcceptSave && !typed.isEmpty()) {
+      return QDir::toNativeSeparators(directory().absoluteFilePath(typed)).toStdString();
+    }
     if (selectedFiles().isEmpty()) return "";
     return QDir::toNativeSeparators(selectedFiles().first()).toStdString();
   }
 
  protected:
+  // The proposed name shows selected, so that a name typed replaces it instead of following it
+  // (QFileDialog leaves the cursor behind the name it was given).
+  void setVisible(bool visible) override {
+    QFileDialog::setVisible(visible);
+    if (visible && NameField() != nullptr) NameField()->selectAll();
+  }
+
   void accept() override {
     QListWidgetItem* picked = list_ == nullptr ? nullptr : list_->currentItem();
     if (picked != nullptr && NameField()->text() == picked->text()) return Choose(picked);
@@ -188,7 +207,7 @@ std::string RunRequester(QFileDialog::AcceptMode mode, std::string_view title,
     dialog.setDirectory(path.filePath());
   } else {
     dialog.setDirectory(path.path());
-    dialog.selectFile(path.fileName());
+    dialog.ProposeName(path.fileName());
   }
   dialog.OfferNamesNotInUtf8();
   RunModal(dialog);

@@ -195,6 +195,20 @@ TEST_F(RequesterTest, SaveRequesterReportsThePatternChosenAndCancelGivesNothing)
   EXPECT_EQ(SelectedPatternIndex(), 1);
 }
 
+// A project saved before proposes its own name; a name typed replaces it.
+TEST_F(RequesterTest, NameTypedReplacesTheProposedOne) {
+  WhenBoxIsUp<QFileDialog>([](QFileDialog* box) {
+    auto* field = box->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "ROM");
+    field->setFocus();
+    QTest::keyClicks(field, "leak");
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  EXPECT_EQ(SaveFileRequester("Save", (folder / "ROM").string(), "All files (*.*)|*.*", 0),
+            (folder / "leak").string());
+}
+
 // A name that is not valid UTF-8, as an old archive may have left it.
 const std::string NotUtf8 = "zz\xFF\xFE";
 
