@@ -19,10 +19,7 @@ start_and_focus "$program"
 
 # The ROM's routine that prints the text HL points at starts at $0122; $0119 calls it.
 ask ctrl+o "Please choose file to load" "rom"
-choose_from_menu alt+t 9                    # Call arguments...
-answer "Call arguments" '8:byte'
-choose_from_menu alt+t 9
-answer "Call arguments" '$18:string'
+tell_rom_call_arguments
 press ctrl+t
 ask ctrl+g "Go to address" '$122'
 ask l "Label" "print"

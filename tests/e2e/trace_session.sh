@@ -18,10 +18,7 @@ start_and_focus "$program"
 
 press ctrl+o
 answer "Please choose file to load" "rom"
-choose_from_menu alt+t 9                    # Call arguments...
-answer "Call arguments" '8:byte'
-choose_from_menu alt+t 9
-answer "Call arguments" '$18:string'
+tell_rom_call_arguments
 press ctrl+t
 within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
 import -window root "$screenshot"

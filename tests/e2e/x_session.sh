@@ -158,6 +158,15 @@ choose_from_menu() {
 
 # ---- Sessions.
 
+# Tells the program through "Tools > Call arguments..." what follows the restarts of the test ROM
+# (tests/programs/rom.asm): an error number after RST $08, a text after RST $18.
+tell_rom_call_arguments() {
+  choose_from_menu alt+t 9                    # Call arguments...
+  answer "Call arguments" '8:byte'
+  choose_from_menu alt+t 9
+  answer "Call arguments" '$18:string'
+}
+
 # start_and_focus PROGRAM: starts it and gives its main window the focus, ready for keys.
 start_and_focus() {
   local window

@@ -29,24 +29,6 @@ class KeyboardTest : public QtTest {
     ClearMarks(session);
   }
 
-  // To the list, which has the focus whenever the window has it. The offscreen platform gives
-  // the activation to no window when a box or menu closes, where a desktop gives it back.
-  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    MainWindowWidget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainWindowWidget()));
-    QTest::keyClick(ListingView(), static_cast<Qt::Key>(key), modifiers);
-  }
-
-  // A listing of NOPs from $0000, lines as the program lays them out, the last one selected.
-  static void ListNops(int count) {
-    session.image.bytes.fill(0);
-    session.start = 0;
-    session.load.result = count;
-    session.load.end = count;
-    RebuildListing(desktop);
-    PushListingToView();
-  }
-
   // A key press also wakes the loop with an event of no kind, which the loop passes over.
   static Event NextProgramEvent() {
     Event event = WaitEvent();

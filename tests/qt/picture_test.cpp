@@ -22,22 +22,6 @@ class PictureTest : public QtTest {
     UnpictureWindow();
   }
 
-  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    MainWindowWidget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainWindowWidget()));
-    QTest::keyClick(ListingView(), static_cast<Qt::Key>(key), modifiers);
-  }
-
-  // count NOPs from $0000, listed with the last line selected.
-  static void ListNops(int count) {
-    session.image.bytes.fill(0);
-    session.start = 0;
-    session.load.result = count;
-    session.load.end = count;
-    RebuildListing(desktop);
-    PushListingToView();
-  }
-
   static QVariant Background(int row) {
     return ListingView()->model()->index(row, 0).data(Qt::BackgroundRole);
   }

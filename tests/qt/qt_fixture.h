@@ -21,6 +21,7 @@
 #include "platform/qt/qt_layer.h"
 #include "shell/shell.h"
 #include "tests/common/listing_rows.h"
+#include "workspace/workspace.h"
 
 // One program for the whole test run: Qt wants one application object per process.
 inline Desktop desktop;
@@ -73,6 +74,24 @@ class QtTest : public ::testing::Test {
     MemoryMapWidget()->hide();
     NarrowListingBy(-MemoryMapWidget()->width());
     desktop.memoryMapShown = false;
+  }
+
+  // To the list, which has the focus whenever the window has it. The offscreen platform gives
+  // the activation to no window when a box or menu closes, where a desktop gives it back.
+  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    MainWindowWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainWindowWidget()));
+    QTest::keyClick(ListingView(), static_cast<Qt::Key>(key), modifiers);
+  }
+
+  // A listing of NOPs from $0000, lines as the program lays them out, the last one selected.
+  static void ListNops(int count) {
+    session.image.bytes.fill(0);
+    session.start = 0;
+    session.load.result = count;
+    session.load.end = count;
+    RebuildListing(desktop);
+    PushListingToView();
   }
 
   static void PressEscape() { QTest::keyPress(ListingView(), Qt::Key_Escape); }
