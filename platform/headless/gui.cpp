@@ -24,15 +24,21 @@ std::optional<std::string> TakeAnswerOrCancel() {
 
 std::string TakeAnswer() { return TakeAnswerOrCancel().value_or(""); }
 
-std::string Requester(const char* kind, std::string_view title, std::string_view defaultPath,
-                      std::string_view patterns, int patternIndex) {
-  BoxRecord box;
+// The record of a box put up, for the caller to add what its kind shows besides.
+BoxRecord& RecordBox(std::string_view kind, std::string_view title, std::string_view prompt) {
+  BoxRecord& box = State.boxes.emplace_back();
   box.kind = kind;
   box.title = title;
+  box.prompt = prompt;
+  return box;
+}
+
+std::string Requester(const char* kind, std::string_view title, std::string_view defaultPath,
+                      std::string_view patterns, int patternIndex) {
+  BoxRecord& box = RecordBox(kind, title, "");
   box.defaultPath = defaultPath;
   box.patterns = patterns;
   box.patternIndex = patternIndex;
-  State.boxes.push_back(box);
   State.selectedPattern = patternIndex;
   return TakeAnswer();
 }
@@ -101,22 +107,13 @@ void ShowMessage(std::string_view title, std::string_view text) {
 
 // The scripted answer "yes" says Yes; any other, or none, says No.
 bool AskYesNo(std::string_view title, std::string_view question) {
-  BoxRecord box;
-  box.kind = "question";
-  box.title = title;
-  box.prompt = question;
-  State.boxes.push_back(box);
+  RecordBox("question", title, question);
   return TakeAnswer() == "yes";
 }
 
 std::optional<std::string> InputBoxAnswer(std::string_view title, std::string_view prompt,
                                           std::string_view proposed) {
-  BoxRecord box;
-  box.kind = "input";
-  box.title = title;
-  box.prompt = prompt;
-  box.proposed = proposed;
-  State.boxes.push_back(box);
+  RecordBox("input", title, prompt).proposed = proposed;
   return TakeAnswerOrCancel();
 }
 
@@ -132,12 +129,7 @@ std::string InputBoxToComplete(std::string_view title, std::string_view prompt,
 
 int ChooseFromList(std::string_view title, std::string_view prompt,
                    const std::vector<std::string>& texts) {
-  BoxRecord box;
-  box.kind = "list";
-  box.title = title;
-  box.prompt = prompt;
-  box.texts = texts;
-  State.boxes.push_back(box);
+  RecordBox("list", title, prompt).texts = texts;
   const std::string answer = TakeAnswer();
   int index = -1;
   const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), index);
