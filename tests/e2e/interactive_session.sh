@@ -20,7 +20,7 @@ start_and_focus "$program"
 # The ROM's routine that prints the text HL points at starts at $0122; $0119 calls it.
 ask ctrl+o "Please choose file to load" "rom"
 tell_rom_call_arguments
-press_and_list ctrl+t
+list_again ctrl+t
 go_to '$122'
 ask_and_list l "Label" "print"
 

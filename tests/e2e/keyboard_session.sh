@@ -17,7 +17,7 @@ printf '\x21\x00\x80\x3E\x41\x77\x23\xC3\x03\x00\x48\x69' >"$session_dir/rom"
 start_and_focus "$program"
 
 ask ctrl+o "Please choose file to load" "rom"
-press_and_list F5
+list_again F5
 go_to '$4'            # inside LD A,$41: its line, $0003
 press b
 go_to '$A'
@@ -26,7 +26,7 @@ within_10s menu_window || fail_with_screen "the menu key opened no pop-up menu"
 import -window root "${screenshot%.png}-popup.png"
 xdotool key Down Down Return                # from "Mark as code" to "Mark as word"
 within_10s no_menu_window || fail_with_screen "the pop-up menu did not close"
-press_and_list F5
+list_again F5
 ask_and_list ctrl+f "Find" "jp"
 ask ctrl+semicolon "Comment" "again"
 choose_from_menu alt+f 1                    # Save...
