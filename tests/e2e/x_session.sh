@@ -134,7 +134,11 @@ answer() {
   xdotool type --delay 20 "$text"
   for _ in 1 2 3; do
     xdotool key Return
-    within_10s no_window "$title" && return 0
+    if within_10s no_window "$title"; then
+      # The completer's pop-up can outlive its requester for a moment, holding the keyboard.
+      within_10s no_menu_window || fail_with_screen "a pop-up of \"$title\" stayed open"
+      return 0
+    fi
   done
   fail_with_screen "\"$title\" did not close"
 }
