@@ -27,6 +27,7 @@
 #include "tests/common/assembled_program.h"
 #include "tests/common/assemblers.h"
 #include "tests/common/fifo.h"
+#include "tests/common/files.h"
 #include "tests/common/test_support.h"
 #include "tests/formats/formats_fixture.h"
 
@@ -65,15 +66,6 @@ RunOptions WithStandardInput(const fs::path& path) {
   RunOptions options;
   options.standardInput = path;
   return options;
-}
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteWholeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Root reads and writes whatever the file modes say; the cases that need a refused open run

@@ -28,7 +28,7 @@ answer "$export_title" "session"
 # By its key, with the requester's second entry: Tab leads from the name to the list of types.
 press ctrl+e
 within_10s has_focus "$export_title" || fail_with_screen "Ctrl+E showed no requester"
-sleep 0.3
+within_10s drawn "$export_title" || fail_with_screen "the requester is not drawn"
 xdotool type --delay 20 "session"
 xdotool key Tab Down
 import -window root "$screenshot"

@@ -20,33 +20,36 @@ start_and_focus "$program"
 # The ROM's routine that prints the text HL points at starts at $0122; $0119 calls it.
 ask ctrl+o "Please choose file to load" "rom"
 tell_rom_call_arguments
-press ctrl+t
-ask ctrl+g "Go to address" '$122'
-ask l "Label" "print"
+list_again ctrl+t
+go_to '$122'
+ask_and_list l "Label" "print"
 
 # Follow the call at $0119 to the routine, comment there, and come back to comment the call.
-ask ctrl+g "Go to address" '$119'
-press Return
+go_to '$119'
+press_and_list Return
 ask ctrl+semicolon "Comment" "callee"
-press alt+Left
+press_and_list alt+Left
 ask ctrl+semicolon "Comment" "caller"
 
 # Who calls the routine, found by its name: the first is the CALL in RST $18's routine.
-ask ctrl+g "Go to address" "print"
+go_to print
+before=$(list_picture)
 press ctrl+r
 within_10s has_focus "References" || fail_with_screen "no References box"
 import -window root "${screenshot%.png}-references.png"
 xdotool key Return
 within_10s no_window "References" || fail_with_screen "the References box did not close"
+await_list_change "$before" "Return in the References box"
 ask ctrl+semicolon "Comment" "first caller"
 
 # The "OK" that the table of messages points at, two lines from $019E that the trace left as
 # bytes, as a text; undone, exported, redone.
-ask ctrl+g "Go to address" '$19E'
-press shift+Down t
-press ctrl+z
+go_to '$19E'
+press_and_list shift+Down
+press t
+press_and_list ctrl+z
 ask ctrl+e "Please choose file to export" "undone"
-press ctrl+shift+z
+press_and_list ctrl+shift+z
 
 import -window root "$screenshot"
 choose_from_menu alt+f 1                    # Save...

@@ -17,17 +17,17 @@ printf '\x21\x00\x80\x3E\x41\x77\x23\xC3\x03\x00\x48\x69' >"$session_dir/rom"
 start_and_focus "$program"
 
 ask ctrl+o "Please choose file to load" "rom"
-press F5
-ask ctrl+g "Go to address" '$4'            # inside LD A,$41: its line, $0003
+list_again F5
+go_to '$4'            # inside LD A,$41: its line, $0003
 press b
-ask ctrl+g "Go to address" '$A'
+go_to '$A'
 press Menu
 within_10s menu_window || fail_with_screen "the menu key opened no pop-up menu"
 import -window root "${screenshot%.png}-popup.png"
 xdotool key Down Down Return                # from "Mark as code" to "Mark as word"
 within_10s no_menu_window || fail_with_screen "the pop-up menu did not close"
-press F5
-ask ctrl+f "Find" "jp"
+list_again F5
+ask_and_list ctrl+f "Find" "jp"
 ask ctrl+semicolon "Comment" "again"
 choose_from_menu alt+f 1                    # Save...
 answer "Please choose file to save" "session"

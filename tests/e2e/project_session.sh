@@ -28,17 +28,15 @@ write_little_rom
 
 start_and_focus "$program"
 open_mark_and_comment_little_rom
-ask ctrl+g "Go to address" '$0'
-ask l "Label" "START"
+go_to '$0'
+ask_and_list l "Label" "START"
 save_listing_and_source 1
 ask ctrl+shift+s "Please choose project file to save" "session"
 quit_program
 [ -f "$session_dir/session.qvp" ] || fail "no session.qvp; the folder holds: $(ls "$session_dir")"
 
 start_and_focus "$program"
-ask ctrl+shift+o "Please choose project to open" "session.qvp"
-within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
-sleep 0.3
+ask_and_list ctrl+shift+o "Please choose project to open" "session.qvp"
 import -window root "$screenshot"
 save_listing_and_source 2
 quit_program

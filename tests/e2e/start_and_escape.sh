@@ -25,19 +25,14 @@ hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q "minimum size: 640 by 480" <<<"$hints" || fail "no fixed minimum size: $hints"
 grep -q "maximum size: 640 by 480" <<<"$hints" || fail "no fixed maximum size: $hints"
 
-# The first paint can take a while on a busy machine: look again for up to five seconds.
-for _ in $(seq 20); do
-  sleep 0.25
+# The first paint can take a while on a busy machine: look again until it shows.
+list_is_white() {
   import -window root "$screenshot"
   list_colour=$(pixel_colour "$screenshot" $((left + 320)) $((top + 240)))
-  case "$list_colour" in
-    "#FFFFFF" | white) break ;;
-  esac
-done
-case "$list_colour" in
-  "#FFFFFF" | white) ;;
-  *) fail "the list is not painted white in the middle of the window: $list_colour" ;;
-esac
+  [ "$list_colour" = "#FFFFFF" ] || [ "$list_colour" = white ]
+}
+within_10s list_is_white ||
+  fail "the list is not painted white in the middle of the window: $list_colour"
 
 xdotool windowfocus --sync "$window"
 # Held down, as a user ends the program: a press already released when the program looks at

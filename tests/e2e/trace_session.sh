@@ -19,8 +19,7 @@ start_and_focus "$program"
 press ctrl+o
 answer "Please choose file to load" "rom"
 tell_rom_call_arguments
-press ctrl+t
-within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
+list_again ctrl+t
 import -window root "$screenshot"
 choose_from_menu alt+f 1                    # Save...
 answer "Please choose file to save" "traced"

@@ -37,7 +37,20 @@ first_line_y() {
   fail_with_screen "no list below the menu bar"
 }
 
-select_first_line() { xdotool mousemove --window "$window" 100 "$first_line" click 1; sleep 0.3; }
+select_first_line() {
+  local before
+  before=$(list_picture)
+  xdotool mousemove --window "$window" 100 "$first_line" click 1
+  await_list_change "$before" "a click on the first line"
+}
+
+# Disassemble from the File menu; the next step waits for the list to show its result.
+disassemble() {
+  local before
+  before=$(list_picture)
+  choose_from_file_menu 3
+  await_list_change "$before" "Disassemble"
+}
 
 start_x_server
 # $0000: LD B,C   $0001: LD A,$01
@@ -48,8 +61,7 @@ window=$(wait_for_window "Quorvane 0.9a")
 
 choose_from_file_menu 1                     # Open...
 answer "Please choose file to load" "rom"
-choose_from_file_menu 3                     # Disassemble
-sleep 0.3
+disassemble
 first_line=$(first_line_y)
 
 select_first_line
@@ -60,8 +72,7 @@ eval "$(xdotool getwindowgeometry --shell "$(menu_window)")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 within_10s no_menu_window || fail_with_screen "the pop-up menu did not close"
 
-choose_from_file_menu 3                     # Disassemble
-sleep 0.3
+disassemble
 select_first_line
 choose_from_file_menu 4                     # Comment...
 answer "Comment" "letter"                   # replaces the proposed "A", which is selected

@@ -116,16 +116,29 @@ menu_window() {
 }
 no_menu_window() { ! menu_window; }
 
+# A window is drawn once its picture holds more than its background: a box that has the
+# focus but is not drawn yet may not take keys.
+drawn() {
+  local window colours
+  window=$(visible_window "$1" | head -n 1) && [ -n "$window" ] || return 1
+  colours=$(import -window "$window" -format '%k' info: 2>/dev/null) || return 1
+  [ "${colours:-0}" -gt 2 ]
+}
+
 # Types into the requester or box that has the focus and confirms. The name field's completer
 # may take the first Return for itself, so Return is pressed until the window has gone.
 answer() {
   local title=$1 text=$2
   within_10s has_focus "$title" || fail_with_screen "no window \"$title\" with the focus"
-  sleep 0.3
+  within_10s drawn "$title" || fail_with_screen "the window \"$title\" is not drawn"
   xdotool type --delay 20 "$text"
   for _ in 1 2 3; do
     xdotool key Return
-    within_10s no_window "$title" && return 0
+    if within_10s no_window "$title"; then
+      # The completer's pop-up can outlive its requester for a moment, holding the keyboard.
+      within_10s no_menu_window || fail_with_screen "a pop-up of \"$title\" stayed open"
+      return 0
+    fi
   done
   fail_with_screen "\"$title\" did not close"
 }
@@ -141,15 +154,74 @@ press() {
   xdotool key "$@"
 }
 
+# The list's picture, as a digest: the rows it shows and which is selected.
+# "none" while the main window is not shown.
+list_picture() {
+  local window
+  window=$(visible_window "$main_title" | head -n 1) && [ -n "$window" ] || { echo none; return 0; }
+  { import -window "$window" -crop 560x440+4+24 +repage -depth 8 rgb:- 2>/dev/null || echo none; } |
+    md5sum
+}
+
+# Waits until the list shows another picture than before, then until the picture holds still:
+# the listing has run to its end and the window takes keys again.
+list_changed_from() {
+  local now
+  now=$(list_picture)
+  [ "$now" != none ] && [ "$now" != "$1" ]
+}
+list_holds_still() {
+  local first
+  first=$(list_picture)
+  [ "$first" != none ] && [ "$first" = "$(list_picture)" ]
+}
+await_list_change() {
+  local before=$1 what=$2
+  within_10s list_changed_from "$before" || fail_with_screen "the list did not change after $what"
+  within_10s list_holds_still || fail_with_screen "the list did not hold still after $what"
+}
+
+# press_and_list KEY...: a command that changes the list (Follow, Back, Undo, a run selected);
+# the next step waits for the list to show its result.
+press_and_list() {
+  local before
+  before=$(list_picture)
+  press "$@"
+  await_list_change "$before" "$*"
+}
+
+# list_again KEY: Disassemble (F5) or Trace code (Ctrl+T), which list the image. A key pressed
+# just as a requester hands the keyboard back to the main window can go astray on a loaded
+# machine; these two give the same listing when given twice, so one that shows nothing is
+# pressed again.
+list_again() {
+  local before
+  before=$(list_picture)
+  press "$1"
+  within 5 list_changed_from "$before" || press "$1"
+  await_list_change "$before" "$1"
+}
+
 ask() {
   local key=$1 title=$2 text=$3
   press "$key"
   answer "$title" "$text"
 }
 
+# ask_and_list KEY TITLE TEXT: a box whose answer changes the list (Go to, Find, Label).
+ask_and_list() {
+  local before
+  before=$(list_picture)
+  ask "$@"
+  await_list_change "$before" "$1 \"$3\""
+}
+go_to() { ask_and_list ctrl+g "Go to address" "$1"; }
+
 choose_from_menu() {
   local key=$1 downs=$2
+  # As the keys of a listing (see list_again), once again when the menu does not open.
   press "$key"
+  within 5 menu_window || press "$key"
   within_10s menu_window || fail_with_screen "no menu opened by $key"
   for _ in $(seq "$downs"); do xdotool key Down; done
   xdotool key Return
@@ -186,10 +258,10 @@ write_little_rom() {
 # comments the JP at $0007.
 open_mark_and_comment_little_rom() {
   ask ctrl+o "Please choose file to load" "rom"
-  press F5
-  ask ctrl+g "Go to address" '$A'
+  list_again F5
+  go_to '$A'
   press w
-  press F5
-  ask ctrl+g "Go to address" '$7'
+  list_again F5
+  go_to '$7'
   ask ctrl+semicolon "Comment" "again"
 }

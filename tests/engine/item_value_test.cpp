@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/decoder.h"
+#include "tests/common/memory_images.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ struct FlowCase {
   bool fallsThrough;
   std::optional<uint16_t> target;
 };
-
-MemoryImage ImageWith(const std::vector<uint8_t>& bytes, uint16_t address = 0x8000) {
-  MemoryImage image;
-  for (uint8_t byte : bytes) image.bytes[address++] = byte;
-  return image;
-}
 
 TEST(ItemValue, FlowAndTargetOfEachKindOfInstruction) {
   const std::vector<FlowCase> cases = {
@@ -52,7 +47,7 @@ TEST(ItemValue, FlowAndTargetOfEachKindOfInstruction) {
       {{0xDD, 0xED, 0x4D}, 3, "RETI", FlowKind::Return, false, false, std::nullopt},
   };
   for (const FlowCase& test : cases) {
-    const MemoryImage image = ImageWith(test.bytes);
+    const MemoryImage image = ImageWith(0x8000, test.bytes);
     const Item item = DecodeItem(image, 0x8000);
     SCOPED_TRACE(std::string(test.mnemonic) + " of " + std::to_string(test.bytes.size()) + " bytes");
     ASSERT_EQ(item.kind, ItemKind::Instruction);
@@ -67,7 +62,7 @@ TEST(ItemValue, FlowAndTargetOfEachKindOfInstruction) {
 }
 
 TEST(ItemValue, RelativeTargetWrapsAroundMemory) {
-  const MemoryImage image = ImageWith({0x18, 0x10}, 0xFFF8);
+  const MemoryImage image = ImageWith(0xFFF8, {0x18, 0x10});
   EXPECT_EQ(DecodeItem(image, 0xFFF8).Target(), 0x000A);
 }
 
@@ -105,7 +100,7 @@ TEST(ItemValue, OperandsAsData) {
       {{0xDD, 0xCB, 0x7F, 0x07}, {Of(K::Indexed, Register::IX), Of(K::RegisterCopy, Register::A)}, 0, 0x7F},
   };
   for (const OperandCase& test : cases) {
-    const MemoryImage image = ImageWith(test.bytes);
+    const MemoryImage image = ImageWith(0x8000, test.bytes);
     const Item item = DecodeItem(image, 0x8000);
     SCOPED_TRACE(testing::Message() << "first byte " << int(test.bytes[0]) << ", length "
                                     << test.bytes.size());
@@ -122,7 +117,7 @@ TEST(ItemValue, OperandsAsData) {
 
 // Marks make data items, also behind a prefix; redundant prefixes are counted.
 TEST(ItemValue, DataItemsAndPrefixes) {
-  MemoryImage image = ImageWith({0x41, 0x34, 0x12, 0xDD, 0x7F, 0xDD, 0xFD, 0x21, 0x00, 0x00});
+  MemoryImage image = ImageWith(0x8000, {0x41, 0x34, 0x12, 0xDD, 0x7F, 0xDD, 0xFD, 0x21, 0x00, 0x00});
   image.marks[0x8000] = MarkByte;
   image.marks[0x8001] = MarkWord;
   image.marks[0x8004] = MarkByte;
@@ -163,7 +158,7 @@ TEST(ItemValue, MemoryFullOfPrefixesIsOneItem) {
 
 // Decoding reads the image and changes nothing in it.
 TEST(ItemValue, DecodingChangesNothing) {
-  MemoryImage image = ImageWith({0xDD, 0xCB, 0x05, 0x06, 0xED, 0xB0});
+  MemoryImage image = ImageWith(0x8000, {0xDD, 0xCB, 0x05, 0x06, 0xED, 0xB0});
   image.marks[0x9000] = MarkWord;
   const MemoryImage before = image;
   for (uint32_t address = 0; address < 0x10000; address += 97) {

@@ -8,6 +8,7 @@
 
 #include "engine/range_driver.h"
 #include "engine/source_export.h"
+#include "tests/common/memory_images.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ std::vector<std::string> ExportLines(const MemoryImage& image, int32_t start, in
   std::vector<std::string> lines;
   ExportSource(image, start, end, options, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
-}
-
-MemoryImage ImageWith(uint16_t address, const std::vector<uint8_t>& bytes) {
-  MemoryImage image;
-  for (uint8_t byte : bytes) image.bytes[address++] = byte;
-  return image;
 }
 
 // The statement lines of a few bytes at $8000, without the ORG line.

@@ -11,28 +11,9 @@
 #include "engine/code_trace.h"
 #include "tests/common/assembled_program.h"
 #include "tests/common/test_support.h"
+#include "tests/common/traced_programs.h"
 
 namespace {
-
-// A rule of what follows a routine, its routine named by a label or given as an address.
-struct ArgumentRule {
-  std::string routine;  // a label, or empty for address
-  uint16_t address;
-  ArgumentKind kind;
-  uint16_t count = 1;
-};
-
-struct TracedProgram {
-  std::string source;                // in tests/programs
-  std::vector<std::string> entries;  // labels where the program is entered from outside
-  std::vector<ArgumentRule> arguments;
-};
-
-const std::vector<TracedProgram> Programs = {
-    {"rom.asm", {}, {{"", 0x08, ArgumentKind::Bytes}, {"", 0x18, ArgumentKind::String}}},
-    {"game.asm", {"clear_buffer"}, {}},
-    {"cpm.asm", {}, {{"print_inline", 0, ArgumentKind::String}}},
-};
 
 struct Figures {
   uint32_t bytes = 0;
@@ -60,30 +41,20 @@ Figures Measure(const AssembledProgram& program, const CodeTrace& trace) {
   return figures;
 }
 
-TraceRequest RequestFor(const TracedProgram& test, const AssembledProgram& program) {
-  TraceRequest request{program.origin, static_cast<int32_t>(program.End()), {}, {}};
-  for (const std::string& label : test.entries) request.entries.push_back(program.Label(label));
-  for (const ArgumentRule& rule : test.arguments) {
-    const uint16_t routine = rule.routine.empty() ? rule.address : program.Label(rule.routine);
-    request.arguments.push_back({routine, rule.kind, rule.count});
-  }
-  return request;
-}
-
 TEST(TracedPrograms, BytesLandOnTheSideTheSourcePutsThem) {
   const std::filesystem::path folder = MakeTemporaryFolder("quorvane-traced");
   ASSERT_FALSE(folder.empty());
-  for (const TracedProgram& test : Programs) {
-    SCOPED_TRACE(test.source);
+  for (const TracedProgram& test : TracedPrograms(QUORVANE_TEST_PROGRAMS)) {
+    SCOPED_TRACE(test.source.filename().string());
     const AssembledProgram program =
-        AssembleFile(std::filesystem::path(QUORVANE_TEST_PROGRAMS) / test.source, folder);
+        AssembleFile(test.source, folder);
     ASSERT_TRUE(program.assembled) << program.messages;
     MemoryImage image;
     std::copy(program.bytes.begin(), program.bytes.end(), image.bytes.begin() + program.origin);
     const CodeTrace trace = TraceCode(image, AddressSet{}, RequestFor(test, program));
     const Figures figures = Measure(program, trace);
     std::printf("%-9s %5u bytes: %6.2f %% on the right side, %6.2f %% of %u code bytes kept\n",
-                test.source.c_str(), figures.bytes, figures.RightShare(), figures.CodeShare(),
+                test.source.filename().c_str(), figures.bytes, figures.RightShare(), figures.CodeShare(),
                 figures.code);
     for (std::size_t offset = 0; offset < program.bytes.size(); ++offset) {
       const ByteRole role = trace.roles[program.origin + offset];

@@ -26,8 +26,10 @@
 #include "engine/source_export.h"
 #include "tests/common/assembled_program.h"
 #include "tests/common/assemblers.h"
+#include "tests/common/files.h"
 #include "tests/common/random_image.h"
 #include "tests/common/test_support.h"
+#include "tests/common/traced_programs.h"
 
 namespace fs = std::filesystem;
 
@@ -603,40 +605,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomData, ::testing::Values(1u, 21u));
 
 // ---- The test programs, traced -----------------------------------------------------------------
 
-struct TracedProgram {
-  fs::path source;
-  std::vector<std::string> entries;  // labels where the program is entered from outside
-  // What follows a routine, named by a label or given as an address.
-  std::vector<std::pair<std::string, CallArguments>> arguments;
-};
-
-// As the trace's own tests take them.
-std::vector<TracedProgram> TracedPrograms() {
-  const fs::path programs = QUORVANE_TEST_PROGRAMS;
-  return {
-      {programs / "rom.asm",
-       {},
-       {{"", {0x08, ArgumentKind::Bytes}}, {"", {0x18, ArgumentKind::String}}}},
-      {programs / "game.asm", {"clear_buffer"}, {}},
-      {programs / "cpm.asm", {}, {{"print_inline", {0, ArgumentKind::String}}}},
-      {fs::path(QUORVANE_TESTS) / "export" / "monitor.asm", {}, {}},
-  };
-}
-
-TraceRequest RequestFor(const TracedProgram& test, const AssembledProgram& program) {
-  TraceRequest request{program.origin, static_cast<int32_t>(program.End()), {}, {}};
-  for (const std::string& label : test.entries) request.entries.push_back(program.Label(label));
-  for (auto [routine, rule] : test.arguments) {
-    if (!routine.empty()) rule.target = program.Label(routine);
-    request.arguments.push_back(rule);
-  }
-  return request;
-}
-
 // The traced export of each program, with data labels and where-from comments, gives back its
 // bytes; the figures say how many lines of source its items took.
 TEST_F(ExportRoundTrip, TracedProgramsAssembleBack) {
-  for (const TracedProgram& test : TracedPrograms()) {
+  std::vector<TracedProgram> programs = TracedPrograms(QUORVANE_TEST_PROGRAMS);
+  programs.push_back({fs::path(QUORVANE_TESTS) / "export" / "monitor.asm", {}, {}});
+  for (const TracedProgram& test : programs) {
     SCOPED_TRACE(test.source.filename().string());
     const AssembledProgram program = AssembleFile(test.source, folder_);
     ASSERT_TRUE(program.assembled) << program.messages;
@@ -693,11 +667,6 @@ std::map<std::string, uint16_t> ReadSymbolsOut(const fs::path& file) {
     symbols[name] = static_cast<uint16_t>(std::stoul(value.substr(1), nullptr, 16));
   }
   return symbols;
-}
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }

@@ -13,16 +13,12 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "tests/common/files.h"
 #include "tests/common/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 struct SignalCase {
   int signal;
