@@ -3,7 +3,7 @@
 namespace formats_detail {
 
 std::optional<std::string> PlacedPieces::Place(uint32_t address, Bytes bytes, int piece) {
-  if (address + bytes.size() > memory_.size()) {
+  if (address + bytes.size() > MemorySize) {
     return "the bytes from " + HexWord(static_cast<int>(address)) + " pass $FFFF";
   }
   for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
@@ -24,13 +24,13 @@ std::optional<std::string> PlacedPieces::Place(uint32_t address, Bytes bytes, in
 
 std::vector<Segment> PlacedPieces::Segments() const {
   std::vector<Segment> segments;
-  for (std::size_t at = 0; at < memory_.size();) {
+  for (std::size_t at = 0; at < MemorySize;) {
     if (placedBy_[at] == 0) {
       ++at;
       continue;
     }
     const std::size_t first = at;
-    while (at < memory_.size() && placedBy_[at] != 0) ++at;
+    while (at < MemorySize && placedBy_[at] != 0) ++at;
     segments.push_back(
         {static_cast<uint16_t>(first),
          {memory_.begin() + static_cast<long>(first), memory_.begin() + static_cast<long>(at)}});

@@ -51,9 +51,10 @@ class PlacedPieces {
   std::vector<Segment> Segments() const;
 
  private:
+  static constexpr std::size_t MemorySize = 0x10000;
   std::string_view kind_;
-  std::vector<uint8_t> memory_ = std::vector<uint8_t>(0x10000);
-  std::vector<int> placedBy_ = std::vector<int>(0x10000);  // the last piece on a byte, or 0
+  std::vector<uint8_t> memory_ = std::vector<uint8_t>(MemorySize);
+  std::vector<int> placedBy_ = std::vector<int>(MemorySize);  // the last piece on a byte, or 0
 };
 
 }  // namespace formats_detail

@@ -81,15 +81,6 @@ std::string TypeName(uint8_t type) {
                                     : "block of type " + std::to_string(type);
 }
 
-}  // namespace
-
-bool LooksLikeTap(Bytes bytes) {
-  const Blocks split = SplitBlocks(bytes);
-  return !split.error && !split.blocks.empty() && ChecksumHolds(split.blocks.front().contents);
-}
-
-namespace {
-
 // A block that has a header's shape is a header only when a data block follows it; otherwise
 // it is data without a header, as any other block that no header announces.
 bool IsHeaderOf(const Block& block, std::span<const Block> after) {
@@ -126,6 +117,11 @@ std::optional<ContainerError> TakeFile(const Block& header, const Block& data,
 }
 
 }  // namespace
+
+bool LooksLikeTap(Bytes bytes) {
+  const Blocks split = SplitBlocks(bytes);
+  return !split.error && !split.blocks.empty() && ChecksumHolds(split.blocks.front().contents);
+}
 
 ContainerResult ReadTap(Bytes bytes) {
   if (bytes.empty()) return Refusal("not a tape: the file is empty");

@@ -82,8 +82,10 @@ TEST(DetectContainer, ARomThatIsNoCartridgeIsReadRaw) {
               "raw: the name ends in .rom, as any ROM dump's may, and the content is no MSX "
               "cartridge");
   }
-  EXPECT_EQ(DetectContainer(bios, "bios.bin").reason,
-            "raw: neither the content nor the name says otherwise");
+  for (const char* name : {"bios.bin", "bios"}) {
+    EXPECT_EQ(DetectContainer(bios, name).reason,
+              "raw: neither the content nor the name says otherwise");
+  }
 }
 
 TEST(DetectContainer, EveryFormatHasTheNameTheOptionsUse) {

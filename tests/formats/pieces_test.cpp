@@ -49,7 +49,8 @@ TEST(Pieces, HexRecordsJoinInAddressOrderWhateverTheirOrderInTheFile) {
                      {"a record inside another, the same bytes",
                       HexFile({HexRecord(0, 0x1000, {1, 2, 3}), HexRecord(0, 0x1001, {2})}),
                       {{0x1000, {1, 2, 3}}}},
-                     {"an empty data record beside the bytes",
+                     {"a record up to $FFFF", HexFile({HexRecord(0, 0xFFFE, {1, 2})}), {{0xFFFE, {1, 2}}}},
+          {"an empty data record beside the bytes",
                       HexFile({HexRecord(0, 0x2000, {7}), HexRecord(0, 0x4000, {})}),
                       {{0x2000, {7}}}},
                  });
@@ -68,6 +69,7 @@ TEST(Pieces, TapeBlocksJoinInAddressOrderWhateverTheirOrderOnTheTape) {
                       {{0x8000, low}}},
                      {"a byte apart", Joined({TapeCode(0x8004, high), TapeCode(0x8000, low)}),
                       {{0x8000, low}, {0x8004, high}}},
+                     {"a block up to $FFFF", TapeCode(0xFFFD, high), {{0xFFFD, high}}},
                  });
 }
 
