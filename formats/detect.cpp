@@ -2,7 +2,7 @@
 // cartridges carry marks that a file of another kind hardly ever has by chance, and a 48K
 // snapshot has its own size. A CP/M program and a .z80 snapshot have no such mark, so for them
 // (and for a content that fits no rule) the name's extension decides; a file that fits neither
-// is raw bytes.
+// is raw bytes, and so is a .rom that is no cartridge.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -51,8 +51,7 @@ struct ExtensionRule {
   Container format;
 };
 
-constexpr std::array<ExtensionRule, 8> ExtensionRules = {{
-    {"rom", Container::MsxRom},
+constexpr std::array<ExtensionRule, 7> ExtensionRules = {{
     {"com", Container::Com},
     {"sna", Container::Sna},
     {"z80", Container::Z80},
@@ -61,6 +60,10 @@ constexpr std::array<ExtensionRule, 8> ExtensionRules = {{
     {"ihx", Container::Hex},
     {"ihex", Container::Hex},
 }};
+
+// Dumps of any ROM end in .rom, system ROMs as well as cartridges: the name alone does not
+// make a file a cartridge, and one whose content is none is read as it is.
+constexpr std::string_view SharedRomExtension = "rom";
 
 std::string LowerExtension(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");
@@ -91,6 +94,11 @@ ContainerChoice DetectContainer(std::span<const uint8_t> bytes, std::string_view
     if (rule.extension == extension) {
       return Chosen(rule.format, "the name ends in ." + std::string(rule.extension));
     }
+  }
+  if (extension == SharedRomExtension) {
+    return Chosen(Container::Raw,
+                  "the name ends in .rom, as any ROM dump's may, and the content is no MSX "
+                  "cartridge");
   }
   return Chosen(Container::Raw, "neither the content nor the name says otherwise");
 }

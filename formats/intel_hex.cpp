@@ -1,7 +1,8 @@
 // Intel HEX: lines ":" count address type data checksum, in hexadecimal digits, where the
 // checksum makes the sum of all the record's bytes 0. Data records (00) load at their address,
-// 01 ends the file, 03 and 05 give the start address, and 02 and 04 move the records by 16 or
-// 64 KiB steps, which only 0 may do in a Z80's 64 KiB.
+// in any order, and may load a byte again only with the same value; 01 ends the file, 03 and 05
+// give the start address, and 02 and 04 move the records by 16 or 64 KiB steps, which only 0
+// may do in a Z80's 64 KiB.
 #include <algorithm>
 #include <array>
 #include <span>
@@ -91,25 +92,14 @@ void ForEachLine(Bytes bytes, Visit visit) {
   }
 }
 
-// What one record does to the image, or why it may not.
-std::optional<std::string> Apply(const Record& record, ContainerImage& image,
-                                 LoadedAddresses& loaded) {
+// What the record on line number does to the image and memory, or why it may not.
+std::optional<std::string> Apply(const Record& record, int number, ContainerImage& image,
+                                 PlacedPieces& memory) {
   const std::span<const uint8_t> data = record.data();
   const std::size_t size = data.size();
   switch (record.type) {
-    case Data: {
-      if (auto refused = loaded.Take(record.address, size)) return refused;
-      if (size == 0) return std::nullopt;
-      std::vector<Segment>& segments = image.segments;
-      const bool follows = !segments.empty() &&
-                           segments.back().address + segments.back().bytes.size() == record.address;
-      if (follows) {
-        segments.back().bytes.insert(segments.back().bytes.end(), data.begin(), data.end());
-      } else {
-        segments.push_back({record.address, {data.begin(), data.end()}});
-      }
-      return std::nullopt;
-    }
+    case Data:
+      return memory.Place(record.address, data, number);
     case ExtendedSegment:
     case ExtendedLinear: {
       if (size != 2) return "bad record: an extended address has 2 bytes";
@@ -146,7 +136,7 @@ bool LooksLikeHex(Bytes bytes) {
 
 ContainerResult ReadHex(Bytes bytes) {
   ContainerImage image;
-  LoadedAddresses loaded;
+  PlacedPieces memory("line");
   std::optional<std::string> error;
   int records = 0;
   int endLine = 0;
@@ -167,7 +157,7 @@ ContainerResult ReadHex(Bytes bytes) {
       endLine = number;
       return true;
     }
-    if (auto refused = Apply(record, image, loaded)) {
+    if (auto refused = Apply(record, number, image, memory)) {
       error = "line " + std::to_string(number) + ": " + *refused;
       return false;
     }
@@ -176,6 +166,8 @@ ContainerResult ReadHex(Bytes bytes) {
   if (error) return Refusal(*error);
   if (records == 0) return Refusal("not an Intel HEX file: it holds no records");
   if (endLine == 0) return Refusal("truncated HEX file: no end record (type 01)");
+  image.segments = memory.Segments();
+  if (image.segments.empty()) return Refusal("the HEX file holds no data records to load");
   if (linesAfterEnd > 0) {
     image.notes.push_back(std::to_string(linesAfterEnd) + " lines after the end record (line " +
                           std::to_string(endLine) + ") are ignored");

@@ -1,13 +1,14 @@
 // What the readers of the formats share: the reader of each format, little-endian words, and
-// the record of which addresses are loaded.
+// the memory that a file fills piece by piece.
 #pragma once
 
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/hex_text.h"
 #include "formats/container.h"
@@ -35,27 +36,25 @@ inline uint16_t WordAt(Bytes bytes, std::size_t offset) {
 
 inline ContainerError Refusal(std::string message) { return ContainerError{std::move(message)}; }
 
-// Which of the 64 KiB a file has loaded so far: a format that places its pieces itself (a tape's
-// blocks, a HEX file's records) may not put two pieces on one byte or run past the top.
-class LoadedAddresses {
+// The 64 KiB as a file fills it piece by piece (a tape's blocks, a HEX file's data records), in
+// whatever order the file gives them: pieces that touch or overlap in memory make one segment,
+// and a piece may load a byte again only with the value it already has.
+class PlacedPieces {
  public:
-  // Empty when the count bytes from address may be loaded (and are then taken); otherwise why
-  // they may not.
-  std::optional<std::string> Take(uint32_t address, std::size_t count) {
-    if (address + count > 0x10000) {
-      return "the bytes from " + HexWord(static_cast<int>(address)) + " pass $FFFF";
-    }
-    for (std::size_t offset = 0; offset < count; ++offset) {
-      if (loaded_[address + offset]) {
-        return HexWord(static_cast<int>(address + offset)) + " is loaded twice";
-      }
-    }
-    for (std::size_t offset = 0; offset < count; ++offset) loaded_[address + offset] = true;
-    return std::nullopt;
-  }
+  // kind names a piece in messages: "line", "block".
+  explicit PlacedPieces(std::string_view kind) : kind_(kind) {}
+
+  // Empty when bytes may go from address on (and have gone); otherwise why not. Pieces count
+  // from 1, as the user counts them.
+  std::optional<std::string> Place(uint32_t address, Bytes bytes, int piece);
+  // The runs of loaded bytes, in address order.
+  std::vector<Segment> Segments() const;
 
  private:
-  std::bitset<0x10000> loaded_;
+  static constexpr std::size_t MemorySize = 0x10000;
+  std::string_view kind_;
+  std::vector<uint8_t> memory_ = std::vector<uint8_t>(MemorySize);
+  std::vector<int> placedBy_ = std::vector<int>(MemorySize);  // the last piece on a byte, or 0
 };
 
 }  // namespace formats_detail

@@ -1,10 +1,11 @@
 // A ZX Spectrum tape image (.tap): blocks as the ROM saves them, each a length word, then that
 // many bytes: a flag, the data and a checksum (the XOR of flag and data). A header block (flag
-// 0, 17 bytes of data) says what the data block after it is: its type (0 BASIC program, 1 and 2
-// arrays, 3 bytes, "CODE"), a 10-character name, the data's length and two parameters, the first
-// of which is where CODE loads. Only CODE has an address in memory; the rest is skipped with a
-// note. A tape says nothing of where its code starts (a BASIC loader's USR does), so it gives no
-// entry.
+// 0, 17 bytes of data, and a data block after it) says what that data block is: its type (0
+// BASIC program, 1 and 2 arrays, 3 bytes, "CODE"), a 10-character name, the data's length and
+// two parameters, the first of which is where CODE loads. Only CODE has an address in memory;
+// the rest is skipped with a note. CODE blocks may come in any order, and may load a byte again
+// only with the same value. A tape says nothing of where its code starts (a BASIC loader's USR
+// does), so it gives no entry.
 #include <array>
 
 #include "formats/readers.h"
@@ -24,7 +25,8 @@ struct Block {
   Bytes contents;  // flag, data and checksum
   uint8_t Flag() const { return contents[0]; }
   Bytes Data() const { return contents.subspan(1, contents.size() - 2); }
-  bool IsHeader() const { return Flag() == HeaderFlag && contents.size() == HeaderLength; }
+  // A header's flag and length; 17 bytes of data saved with flag 0 look the same.
+  bool HasHeaderShape() const { return Flag() == HeaderFlag && contents.size() == HeaderLength; }
 };
 
 struct Blocks {
@@ -79,6 +81,41 @@ std::string TypeName(uint8_t type) {
                                     : "block of type " + std::to_string(type);
 }
 
+// A block that has a header's shape is a header only when a data block follows it; otherwise
+// it is data without a header, as any other block that no header announces.
+bool IsHeaderOf(const Block& block, std::span<const Block> after) {
+  return block.HasHeaderShape() && !after.empty() && !after.front().HasHeaderShape();
+}
+
+std::string HeaderlessNote(const Block& block) {
+  std::string note = BlockName(block.number) + ": " + std::to_string(block.Data().size()) +
+                     " bytes without a header, so without an address, are skipped";
+  if (block.HasHeaderShape()) note += " (a header's flag and length, but no data block follows)";
+  return note;
+}
+
+// Loads the data block that header announces, when it is CODE, or notes what is skipped.
+std::optional<ContainerError> TakeFile(const Block& header, const Block& data,
+                                       ContainerImage& image, PlacedPieces& memory) {
+  const std::string where = BlockName(data.number);
+  const Bytes announced = header.Data();
+  const uint8_t type = announced[0];
+  const uint16_t length = WordAt(announced, 11);
+  if (data.Data().size() != length) {
+    return Refusal("bad tape: " + where + " holds " + std::to_string(data.Data().size()) +
+                   " bytes, where its header " + FileName(header) + " announces " +
+                   std::to_string(length));
+  }
+  if (type != CodeType) {
+    image.notes.push_back(where + ": " + TypeName(type) + " " + FileName(header) + " skipped");
+    return std::nullopt;
+  }
+  if (auto refused = memory.Place(WordAt(announced, 13), data.Data(), data.number)) {
+    return Refusal("bad tape: " + where + ": " + *refused);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool LooksLikeTap(Bytes bytes) {
@@ -88,49 +125,26 @@ bool LooksLikeTap(Bytes bytes) {
 
 ContainerResult ReadTap(Bytes bytes) {
   if (bytes.empty()) return Refusal("not a tape: the file is empty");
-  Blocks split = SplitBlocks(bytes);
+  const Blocks split = SplitBlocks(bytes);
   if (split.error) return Refusal(*split.error);
-  ContainerImage image;
-  LoadedAddresses loaded;
-  const Block* header = nullptr;  // the header whose data block comes next
   for (const Block& block : split.blocks) {
-    const std::string where = BlockName(block.number);
-    if (!ChecksumHolds(block.contents)) return Refusal("bad tape: " + where + ": bad checksum");
-    if (block.IsHeader()) {
-      if (header && header->Data()[0] == CodeType) {
-        return Refusal("bad tape: the CODE header " + FileName(*header) + " in " +
-                       BlockName(header->number) + " has no data block after it");
-      }
-      header = &block;
+    if (!ChecksumHolds(block.contents)) {
+      return Refusal("bad tape: " + BlockName(block.number) + ": bad checksum");
+    }
+  }
+  ContainerImage image;
+  PlacedPieces memory("block");
+  for (std::span<const Block> left = split.blocks; !left.empty();) {
+    const Block& block = left.front();
+    left = left.subspan(1);
+    if (!IsHeaderOf(block, left)) {
+      image.notes.push_back(HeaderlessNote(block));
       continue;
     }
-    if (!header) {
-      image.notes.push_back(where + ": " + std::to_string(block.Data().size()) +
-                            " bytes without a header, so without an address, are skipped");
-      continue;
-    }
-    const Bytes announced = header->Data();
-    const uint8_t type = announced[0];
-    const uint16_t length = WordAt(announced, 11);
-    if (block.Data().size() != length) {
-      return Refusal("bad tape: " + where + " holds " + std::to_string(block.Data().size()) +
-                     " bytes, where its header " + FileName(*header) + " announces " +
-                     std::to_string(length));
-    }
-    if (type != CodeType) {
-      image.notes.push_back(where + ": " + TypeName(type) + " " + FileName(*header) + " skipped");
-    } else if (length > 0) {
-      const uint16_t address = WordAt(announced, 13);
-      if (auto refused = loaded.Take(address, length))
-        return Refusal("bad tape: " + where + ": " + *refused);
-      image.segments.push_back({address, {block.Data().begin(), block.Data().end()}});
-    }
-    header = nullptr;
+    if (auto refused = TakeFile(block, left.front(), image, memory)) return *refused;
+    left = left.subspan(1);
   }
-  if (header && header->Data()[0] == CodeType) {
-    return Refusal("truncated tape: the CODE header " + FileName(*header) + " in " +
-                   BlockName(header->number) + " has no data block after it");
-  }
+  image.segments = memory.Segments();
   if (image.segments.empty()) return Refusal("the tape holds no CODE block to load");
   return image;
 }

@@ -1368,3 +1368,48 @@ TEST_F(ProjectTest, ProjectWithALoaderReadsItsImageThroughIt) {
   EXPECT_EQ(project.out, direct.out);
   EXPECT_EQ(Lines(project.out).front(), "8000 CALL $9000");
 }
+
+namespace {
+
+// CALL $1234 a byte a line, written from its last byte to its first: one piece in address order,
+// listed as the instruction and exported after one ORG.
+TEST_F(CliTest, HexRecordsOutOfOrderAreOnePiece) {
+  const std::string hex =
+      File("backwards.hex", ":0100020012EB\r\n:0100010034CA\r\n:01000000CD32\r\n:00000001FF\r\n");
+  const Outcome listed = Run({"--input", "hex", "--format", "no-bytes", hex});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "0000 CALL $1234\r\n");
+  const Outcome exported = Run({"--input", "hex", "--export", "pasmo", hex});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, "        ORG $0000\r\n        CALL $1234\r\n");
+}
+
+TEST_F(CliTest, HexFileWithOnlyAnEndRecordIsRefused) {
+  const std::string hex = File("empty.hex", ":00000001FF\r\n");
+  for (const char* input : {"hex", "auto"}) {
+    SCOPED_TRACE(input);
+    const Outcome outcome = Run({"--input", input, hex});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("quorvane-cli: '" + hex +
+                               "': the HEX file holds no data records to load\n"),
+              std::string::npos)
+        << outcome.err;
+  }
+}
+
+// A system ROM is no cartridge: named .rom, it is read raw from $0000, and the choice says so.
+TEST_F(CliTest, AutoReadsARomThatIsNoCartridgeRaw) {
+  std::string bios(0x8000, '\xFF');
+  bios[0] = '\xF3';  // DI
+  const std::string rom = File("bios.rom", bios);
+  const Outcome outcome = Run({"--input", "auto", "--format", "no-bytes", rom});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "quorvane-cli: '" + rom +
+                             "': read as raw: the name ends in .rom, as any ROM dump's may, and "
+                             "the content is no MSX cartridge\n");
+  EXPECT_EQ(Lines(outcome.out).front(), "0000 DI");
+  EXPECT_EQ(Lines(outcome.out).size(), 0x8000u);
+}
+
+}  // namespace

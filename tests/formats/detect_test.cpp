@@ -28,7 +28,6 @@ TEST(DetectContainer, ContentDecidesBeforeTheName) {
       {"a CP/M program", program, "/disks/a/PROG.COM", Container::Com},
       {"a .z80 snapshot", Z80Version2Or3(ram, 0x8000, 23, 0, {{8, true}, {4, true}, {5, true}}),
        "Shot.Z80", Container::Z80},
-      {"a cartridge dump by its name only", program, "broken.rom", Container::MsxRom},
       {"plain bytes", program, "image.bin", Container::Raw},
       {"an extension on the folder only", program, "games.com/image", Container::Raw},
   };
@@ -40,6 +39,53 @@ TEST(DetectContainer, ContentDecidesBeforeTheName) {
         << choice.reason;
   }
   EXPECT_EQ(DetectContainer(program, "prog.com").reason, "com: the name ends in .com");
+}
+
+// A BLOAD file of the program C000: LD A,1; RET, with count bytes after its end.
+Bytes BloadWithSlack(std::size_t count) {
+  return Joined({{0xFE, 0x00, 0xC0, 0x02, 0xC0, 0x00, 0xC0, 0x3E, 0x01, 0xC9},
+                 Bytes(count, 0x1A)});
+}
+
+TEST(DetectContainer, EachRuleOnBothSidesOfItsBoundary) {
+  const DetectCase cases[] = {
+      {"a BLOAD file with 255 bytes of slack", BloadWithSlack(255), "game.bin",
+       Container::Bload},
+      {"256 bytes of slack: no BLOAD file", BloadWithSlack(256), "game.bin", Container::Raw},
+      {"a BLOAD file a byte short",
+       {0xFE, 0x00, 0xC0, 0x02, 0xC0, 0x00, 0xC0, 0x3E, 0x01},
+       "game.bin",
+       Container::Raw},
+      {"a tape block whose checksum holds", {0x03, 0x00, 0x01, 0x02, 0x03}, "five.bin",
+       Container::Tap},
+      {"a tape block whose checksum fails", {0x03, 0x00, 0x01, 0x02, 0x04}, "five.bin",
+       Container::Raw},
+      {"the extension behind the last dot", {0xC9}, "game.v2.com", Container::Com},
+      {"a dot in the folder only", {0xC9}, "v2.com/game", Container::Raw},
+  };
+  for (const DetectCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DetectContainer(c.bytes, c.name).format, c.expected);
+  }
+}
+
+// .rom names system ROMs as much as cartridges: the name alone does not decide, and what is no
+// cartridge is read raw, saying why.
+TEST(DetectContainer, ARomThatIsNoCartridgeIsReadRaw) {
+  Bytes bios(0x8000, 0xFF);
+  bios[0] = 0xF3;  // DI
+  for (const char* name : {"bios.rom", "/roms/BIOS.ROM"}) {
+    SCOPED_TRACE(name);
+    const ContainerChoice choice = DetectContainer(bios, name);
+    EXPECT_EQ(choice.format, Container::Raw);
+    EXPECT_EQ(choice.reason,
+              "raw: the name ends in .rom, as any ROM dump's may, and the content is no MSX "
+              "cartridge");
+  }
+  for (const char* name : {"bios.bin", "bios"}) {
+    EXPECT_EQ(DetectContainer(bios, name).reason,
+              "raw: neither the content nor the name says otherwise");
+  }
 }
 
 TEST(DetectContainer, EveryFormatHasTheNameTheOptionsUse) {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,6 +43,17 @@ inline Bytes Pasmo(const std::string& source, const std::string& option) {
   std::filesystem::remove_all(folder);
   EXPECT_TRUE(assembled) << messages;
   return bytes;
+}
+
+// "$8000: 3 bytes CD 03 80" in the messages of a failed test.
+inline void PrintTo(const Segment& segment, std::ostream* out) {
+  char text[8];
+  std::snprintf(text, sizeof text, "$%04X", segment.address);
+  *out << text << ": " << segment.bytes.size() << " bytes";
+  for (std::size_t at = 0; at < std::min<std::size_t>(segment.bytes.size(), 16); ++at) {
+    std::snprintf(text, sizeof text, " %02X", segment.bytes[at]);
+    *out << text;
+  }
 }
 
 inline ContainerImage ReadOrFail(Container format, const Bytes& bytes) {
@@ -97,3 +110,31 @@ inline std::string HexRecord(uint8_t type, uint16_t address, const Bytes& data) 
 }
 
 inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A tape block: its length, then the flag, the data and their checksum.
+inline Bytes TapeBlock(uint8_t flag, const Bytes& data) {
+  const auto length = static_cast<uint16_t>(data.size() + 2);
+  Bytes block = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), flag};
+  uint8_t sum = flag;
+  for (const uint8_t byte : data) sum ^= byte;
+  block.insert(block.end(), data.begin(), data.end());
+  block.push_back(sum);
+  return block;
+}
+
+// The 17 bytes of a header as the ROM saves it before CODE of length bytes at address.
+inline Bytes CodeHeaderData(const std::string& name, uint16_t address, uint16_t length) {
+  Bytes data(17, ' ');
+  data[0] = 3;
+  std::copy(name.begin(), name.end(), data.begin() + 1);
+  PutWord(data, 11, length);
+  PutWord(data, 13, address);
+  PutWord(data, 15, 0x8000);
+  return data;
+}
+
+// A CODE file on tape: its header block and its data block.
+inline Bytes TapeCode(uint16_t address, const Bytes& code) {
+  const auto length = static_cast<uint16_t>(code.size());
+  return Joined({TapeBlock(0x00, CodeHeaderData("code", address, length)), TapeBlock(0xFF, code)});
+}

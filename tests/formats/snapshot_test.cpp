@@ -78,4 +78,103 @@ TEST(Snapshots, PcOutsideTheRamIsNamedInANoteAndGivesNoEntry) {
                 "the stack pointer $3FFE is not in the RAM, so the PC is not known"}));
 }
 
+// The word on top of the stack is the PC only when the stack is in the RAM, both bytes of the
+// word with it.
+TEST(Snapshots, SnaStackAtTheEdgesOfTheRam) {
+  struct StackCase {
+    uint16_t sp;
+    bool known;
+  };
+  const StackCase cases[] = {{0x3FFF, false}, {0x4000, true}, {0xFFFE, true}, {0xFFFF, false}};
+  for (const StackCase& c : cases) {
+    SCOPED_TRACE(c.sp);
+    Bytes file = Sna(Bytes(RamSize), 0x8000, 0);
+    PutWord(file, 23, c.sp);
+    if (c.known) PutWord(file, 27 + (c.sp - RamStart), 0x8123);
+    const ContainerImage image = ReadOrFail(Container::Sna, file);
+    if (c.known) {
+      EXPECT_EQ(image.entries, (std::vector<uint16_t>{0x8123}));
+      EXPECT_EQ(image.header,
+                (std::vector<HeaderField>{{c.sp, static_cast<uint16_t>(c.sp + 1), "PC", true}}));
+      EXPECT_TRUE(image.notes.empty());
+    } else {
+      EXPECT_TRUE(image.entries.empty());
+      EXPECT_EQ(image.notes.size(), 1u);
+    }
+  }
+}
+
+// Byte 12 says whether version 1 is packed (bit 5); old files write 255 for 1, so 255 is not
+// packed.
+TEST(Snapshots, Z80Version1PackedByBit5OfByte12Except255) {
+  const Bytes ram = SampleRam({0xC9}, 0x8000);
+  const std::pair<uint8_t, bool> cases[] = {{0x00, false}, {0xDF, false}, {0xFF, false},
+                                            {0x20, true},  {0xFE, true}};
+  for (const auto& [flags, packed] : cases) {
+    SCOPED_TRACE(static_cast<int>(flags));
+    Bytes file = Z80Version1(ram, 0x8000, packed);
+    file[12] = flags;
+    const ContainerImage image = ReadOrFail(Container::Z80, file);
+    EXPECT_EQ(Memory(image), ExpectedMemory(ram));
+  }
+}
+
+// A version 2 snapshot whose page 8 is stored as given, with its length; pages 4 and 5 packed.
+Bytes Z80WithPage8(const Bytes& stored) {
+  Bytes head(3);
+  PutWord(head, 0, static_cast<uint16_t>(stored.size()));
+  head[2] = 8;
+  return Joined({Z80Version2Or3(Bytes(RamSize), 0x8000, 23, 0, {{4, true}, {5, true}}), head,
+                 stored});
+}
+
+Bytes Runs(std::initializer_list<uint8_t> counts) {
+  Bytes runs;
+  for (const uint8_t count : counts) runs.insert(runs.end(), {0xED, 0xED, count, 0x00});
+  return runs;
+}
+
+TEST(Snapshots, Z80PageMustUnpackToExactly16KiB) {
+  Bytes fullRuns;
+  for (int run = 0; run < 64; ++run) fullRuns = Joined({fullRuns, Runs({255})});  // 16320 bytes
+  struct PageCase {
+    const char* what;
+    Bytes stored;
+    bool accepted;
+  };
+  const PageCase cases[] = {
+      {"runs of exactly 16384 bytes", Joined({fullRuns, Runs({64})}), true},
+      {"a last run one byte too long", Joined({fullRuns, Runs({65})}), false},
+      {"a last run one byte short", Joined({fullRuns, Runs({63})}), false},
+      {"16384 bytes and one more stored", Joined({fullRuns, Runs({64}), {0x00}}), false},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RefusalOf(Container::Z80, Z80WithPage8(c.stored)),
+              c.accepted ? "accepted" : "bad .z80 snapshot: page 8 does not unpack to 16384 bytes");
+  }
+}
+
+// Pages 0, 1, 2 and 11 hold ROMs that some emulators save with a 48K machine's RAM.
+TEST(Snapshots, Z80RomPagesAreLeftOutAndOtherPagesRefused) {
+  const Bytes ram = SampleRam({}, 0x8000);
+  for (const uint8_t page : {0, 1, 2, 11}) {
+    SCOPED_TRACE(static_cast<int>(page));
+    const ContainerImage image = ReadOrFail(
+        Container::Z80, Z80Version2Or3(ram, 0x8000, 54, 0, {{8, true}, {page, true}, {4, true},
+                                                            {5, true}}));
+    EXPECT_EQ(Memory(image), ExpectedMemory(ram));
+    EXPECT_EQ(image.notes, (std::vector<std::string>{"page " + std::to_string(page) +
+                                                     " (a ROM) is not loaded"}));
+  }
+  for (const uint8_t page : {3, 10, 12}) {
+    SCOPED_TRACE(static_cast<int>(page));
+    EXPECT_EQ(RefusalOf(Container::Z80, Z80Version2Or3(ram, 0x8000, 54, 0,
+                                                       {{8, true}, {page, true}, {4, true},
+                                                        {5, true}})),
+              "bad .z80 snapshot: page " + std::to_string(page) +
+                  " is no memory of a 48K Spectrum");
+  }
+}
+
 }  // namespace

@@ -453,3 +453,49 @@ TEST_F(ShellTest, ImportFileFromTheToolsMenuListsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A HEX file with nothing but its end record loads nothing: Import file says so and leaves the
+// work as it was, its comments and the steps to undo them with it.
+TEST_F(ShellTest, ImportFileOfAHexFileWithoutDataChangesNothing) {
+  const fs::path program = WriteFile("program.bin", "\x3E\x01\xC9");  // LD A,1; RET
+  const fs::path empty = WriteFile("empty.hex", ":00000001FF\r\n");
+  for (const int pattern : {6, 7}) {  // Intel HEX, and the content deciding
+    SCOPED_TRACE(pattern);
+    ResetHeadless();
+    ScriptOpen(program);
+    ScriptMenu(3);
+    ScriptMenu(100);
+    ScriptAnswer("$0002");
+    ScriptMenu(2);
+    ScriptAnswer("back to the caller");
+    ScriptMenu(1);
+    ScriptAnswer((folder / "before.asm").string());
+    ScriptMenu(135);
+    ScriptAnswer(empty.string(), pattern);
+    ScriptMenu(1);
+    ScriptAnswer((folder / "after.asm").string());
+    ScriptMenu(118);  // Undo: the comment
+    ScriptMenu(1);
+    ScriptAnswer((folder / "undone.asm").string());
+    RunScript();
+    ASSERT_EQ(Headless().messages.size(), 1u);
+    EXPECT_EQ(Headless().messages[0].first, "Import file");
+    EXPECT_EQ(Headless().messages[0].second,
+              empty.string() + ": the HEX file holds no data records to load");
+    const std::string before = ReadFile(folder / "before.asm");
+    EXPECT_NE(before.find("back to the caller"), std::string::npos) << before;
+    EXPECT_EQ(ReadFile(folder / "after.asm"), before);
+    const std::string undone = ReadFile(folder / "undone.asm");
+    EXPECT_EQ(undone.find("back to the caller"), std::string::npos) << undone;
+    EXPECT_NE(undone.find("RET"), std::string::npos) << undone;
+  }
+}
+
+}  // namespace
