@@ -77,6 +77,8 @@ class SpanNames {
 
 }  // namespace
 
+void EmptyMemory(Session& session) { session.image.bytes.fill(0); }
+
 // The size of the whole file goes into the load's result even when only its start fits into
 // memory; the listing ends where the stored bytes end.
 LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& file) {
@@ -114,6 +116,7 @@ void TakeContainer(Session& session, std::string_view path, const FileStart& fil
   load.container = container.format;
   load.entries = container.entries;
   load.header = container.header;
+  EmptyMemory(session);
   for (const Segment& segment : container.segments) {
     std::copy(segment.bytes.begin(), segment.bytes.end(),
               session.image.bytes.begin() + segment.address);
@@ -353,6 +356,7 @@ Project ProjectOf(const Session& session, const std::string& projectPath) {
 }
 
 void TakeProject(Session& session, const Project& project) {
+  EmptyMemory(session);
   session.start = project.start;
   session.format = project.format;
   session.image.ClearMarks();

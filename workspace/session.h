@@ -79,6 +79,9 @@ struct Session {
 // What a load has to tell the user, beside what it did.
 enum class LoadNotice { None, OpenError, ReadTimeout, EndOfMemory };
 
+// Memory all zero, as the program starts with it. Every load but Open's starts from here, so
+// that no item reads bytes a file loaded before left behind; Open keeps them, as it always has.
+void EmptyMemory(Session& session);
 // Takes what a read of the file at path from session.start gave (ReadFileStart with room for
 // MemoryRoomFrom(start)) into the session: the bytes stored from the start up, and what the
 // load did. A byte stored at $FFFF ends the load with EndOfMemory even when it was the file's
@@ -90,8 +93,8 @@ constexpr std::size_t ContainerFileRoom = 16 << 20;
 // The container in a file read with room for ContainerFileRoom, in a format other than raw
 // (raw bytes load as TakeImage takes them). A file larger than was read is refused.
 ContainerResult ReadContainerFile(const FileStart& file, Container format);
-// Takes a container file read into the session: its segments into the image and what the load
-// did, as TakeImage does for a raw file. file is the read of the whole container file.
+// Takes a container file read into the session: its segments into an empty memory and what the
+// load did, as TakeImage does for a raw file. file is the read of the whole container file.
 void TakeContainer(Session& session, std::string_view path, const FileStart& file,
                    const ContainerImage& container);
 // What the container says beyond its bytes, as if the user had given it: its entries join the
@@ -172,7 +175,8 @@ SymbolTable ExportedSymbols(const Session& session, Dialect dialect);
 // folder where it can be, its size and digest those of the bytes loaded.
 Project ProjectOf(const Session& session, const std::string& projectPath);
 // Takes the project's start, layout, marks, texts, entries, rules, names and comments into the
-// session; the image is then loaded from the new start by TakeImage.
+// session and empties memory; the image is then loaded from the new start by TakeImage, or by
+// TakeContainer.
 void TakeProject(Session& session, const Project& project);
 // How the image read differs from the one the project was made of: a different size says more
 // than a different digest. "" when it is the same.
