@@ -147,9 +147,8 @@ std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryI
 // Whether the listing shows names: the user has named an address, or a trace has run. The
 // export's own labels show only after a trace, which has told the code they name from data.
 bool HasNames(const Session& session);
-// The names each span's listing shows, span by span.
-std::vector<ListingNames> ListingNamesOf(const Session& session,
-                                         const std::vector<ListedSpan>& spans);
+// The names the listing of the spans shows: labels and names cover every span.
+ListingNames ListingNamesOf(const Session& session, const std::vector<ListedSpan>& spans);
 
 // Adds to the comment of each line that items of the listed span refer to (jump to, call,
 // restart to, load from, store to or name an address it holds) where those items are: " from
@@ -163,7 +162,8 @@ AddressSet TextsOf(const Session& session);
 // texts: TextsOf(session), which the options point to.
 ExportOptions ExportOptionsOf(const Session& session, Dialect dialect, const AddressSet& texts);
 // The source of the listed spans, one ORG for each, each line followed by CR LF; false when a
-// write failed. The session must have a listed span.
+// write failed. A name of the user's is defined once, with the span that holds its address
+// (one outside every span with the first). The session must have a listed span.
 bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write);
 // The labels the source in dialect defines, with the user's names first. The session must have
 // a listed span.

@@ -23,7 +23,8 @@ class FrontEndsTest : public ShellTest {
 
   // LD A,1; RET; and a CALL whose word the file does not hold.
   fs::path CutCallHex() {
-    return WriteFile("cut.hex", HexRecord(0, 0x0000, {0x3E, 0x01, 0xC9, 0xCD}) + HexRecord(1, 0, {}));
+    return WriteFile("cut.hex",
+                     HexRecord(0, 0x0000, {0x3E, 0x01, 0xC9, 0xCD}) + HexRecord(1, 0, {}));
   }
 
   // The memory image opened and listed first, as a user works on it before the next load.
