@@ -91,12 +91,13 @@ TEST_F(PiecesTest, AJumpOrCallIntoAnotherPieceIsLabelledInTheListingAndTheExport
 TEST_F(PiecesTest, EachNameIsDefinedOnceWithThePieceThatHoldsItsAddress) {
   const std::vector<uint8_t> bytesTop = {0xCD, 0x00, 0x80};  // FFFD CALL $8000
   Import(PieceA + PieceB + HexRecord(0, 0xFFFD, bytesTop) + EndRecord);
-  session.labels = {{0x7FFF, {"below"}},  {0x8007, {"inJump"}}, {0x8008, {"behindA"}},
-                    {0x8FFF, {"belowB"}}, {0x9002, {"back"}},   {0x9006, {"inJr"}},
-                    {0x9007, {"behindB"}}, {0xFFFF, {"top"}}};
+  session.labels = {{0x0000, {"zero"}},   {0x7FFF, {"below"}}, {0x8007, {"inJump"}},
+                    {0x8008, {"behindA"}}, {0x8FFF, {"belowB"}}, {0x9002, {"back"}},
+                    {0x9006, {"inJr"}},    {0x9007, {"behindB"}}, {0xFFFF, {"top"}}};
   const std::string source = Exported("named");
   EXPECT_EQ(source,
             "        ORG $8000\r\n"
+            "zero:   EQU $0000\r\n"
             "below:  EQU $7FFF\r\n"
             "inJump: EQU $8007\r\n"
             "behindA: EQU $8008\r\n"
@@ -110,6 +111,11 @@ TEST_F(PiecesTest, EachNameIsDefinedOnceWithThePieceThatHoldsItsAddress) {
             "top:    EQU $FFFF\r\n"
             "        CALL L8000\r\n");
   ExpectAssemblesBack(source, {{0x8000, BytesA}, {0x9000, BytesB}, {0xFFFD, bytesTop}});
+  // The symbols exported are the names the source defines, from the bottom of memory to the top.
+  SymbolTable symbols = session.labels;
+  symbols[0x8000] = {"L8000"};
+  symbols[0x9000] = {"L9000"};
+  EXPECT_EQ(ExportedSymbols(session, Dialect::Pasmo), symbols);
 }
 
 // A text in each piece, each reached by a load: the trace keeps both as text.
