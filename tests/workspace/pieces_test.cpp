@@ -12,15 +12,15 @@ namespace {
 constexpr int HexPattern = 6;
 
 // Two pieces, each calling into the other; the last item of each names an address.
-const std::string PieceA = HexRecord(0, 0x8000, {0xCD, 0x00, 0x90,    // 8000 CALL $9000
-                                                 0x18, 0xFB,          // 8003 JR $8000
-                                                 0xC3, 0x02, 0x90});  // 8005 JP $9002
-const std::string PieceB = HexRecord(0, 0x9000, {0x3E, 0x01,          // 9000 LD A,$01
-                                                 0xCD, 0x00, 0x80,    // 9002 CALL $8000
-                                                 0x18, 0xF9});        // 9005 JR $9000
+const std::vector<uint8_t> BytesA = {0xCD, 0x00, 0x90,   // 8000 CALL $9000
+                                     0x18, 0xFB,         // 8003 JR $8000
+                                     0xC3, 0x02, 0x90};  // 8005 JP $9002
+const std::vector<uint8_t> BytesB = {0x3E, 0x01,         // 9000 LD A,$01
+                                     0xCD, 0x00, 0x80,   // 9002 CALL $8000
+                                     0x18, 0xF9};        // 9005 JR $9000
+const std::string PieceA = HexRecord(0, 0x8000, BytesA);
+const std::string PieceB = HexRecord(0, 0x9000, BytesB);
 const std::string EndRecord = HexRecord(1, 0, {});
-const std::vector<uint8_t> BytesA = {0xCD, 0x00, 0x90, 0x18, 0xFB, 0xC3, 0x02, 0x90};
-const std::vector<uint8_t> BytesB = {0x3E, 0x01, 0xCD, 0x00, 0x80, 0x18, 0xF9};
 
 struct Piece {
   uint16_t address;
