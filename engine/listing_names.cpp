@@ -3,14 +3,10 @@
 #include <optional>
 
 #include "engine/hex_text.h"
-#include "engine/range_driver.h"
 
-ListingNames::ListingNames(const MemoryImage& image, int32_t start, int32_t end,
+ListingNames::ListingNames(const MemoryImage& image, std::span<const ListedSpan> pieces,
                            LabelChoice choice, const SymbolTable& names, OwnLabels ownLabels)
-    : labels_(image, start, end, choice, &names),
-      names_(names),
-      ownLabels_(ownLabels),
-      stop_(RangeStop(end)) {}
+    : labels_(image, pieces, choice, &names), names_(names), ownLabels_(ownLabels) {}
 
 std::vector<std::string> ListingNames::Defined(uint16_t address) const {
   if (ownLabels_ == OwnLabels::Yes) return labels_.Defined(address);
@@ -19,7 +15,7 @@ std::vector<std::string> ListingNames::Defined(uint16_t address) const {
 }
 
 std::string ListingNames::OperandName(const Item& item) const {
-  if (uint32_t{item.address} + item.length > stop_) return "";
+  if (!labels_.Whole(item)) return "";
   const std::optional<uint16_t> named = NamedAddress(item, LabelChoice::CodeAndData);
   if (!named) return "";
   return ownLabels_ == OwnLabels::Yes ? labels_.Reference(*named) : UserReference(*named);

@@ -1,10 +1,11 @@
 // The names a listing shows once the user has named addresses or a trace has run: the labels of
-// the exported source over the listed span, each on a line of its own before the line of its
+// the exported source over the listed pieces, each on a line of its own before the line of its
 // address ("print:"), and in place of the number in every operand that names an address with a
 // label ("CALL print", "JR print+1", "LD HL,msg").
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +25,16 @@ enum class OwnLabels : bool { No, Yes };
 
 class ListingNames {
  public:
-  // The labels the export would define with choice over start to end, the user's names first,
-  // or the user's names alone. An operand names its address here whatever the choice, when that
-  // address has a label.
-  ListingNames(const MemoryImage& image, int32_t start, int32_t end, LabelChoice choice,
+  // The labels the export would define with choice over the listed pieces (in address order
+  // and apart), the user's names first, or the user's names alone. An operand names its address
+  // here whatever the choice, when that address has a label, in whichever piece it lies.
+  ListingNames(const MemoryImage& image, std::span<const ListedSpan> pieces, LabelChoice choice,
                const SymbolTable& names, OwnLabels ownLabels);
 
   // The names whose lines stand before the line of the item at address.
   std::vector<std::string> Defined(uint16_t address) const;
   // The name that the item's operand shows in place of its number; "" for none. An item that
-  // the end of the range cuts off names nothing, as the export writes it as bytes.
+  // the end of its piece cuts off names nothing, as the export writes it as bytes.
   std::string OperandName(const Item& item) const;
 
  private:
@@ -44,7 +45,6 @@ class ListingNames {
   SourceLabels labels_;
   const SymbolTable& names_;
   OwnLabels ownLabels_;
-  uint32_t stop_;
 };
 
 // The listing line of the item with name in place of the number of the address it names: "$8025"

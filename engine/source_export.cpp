@@ -1,6 +1,7 @@
 #include "engine/source_export.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct ExportContext {
   const MemoryImage& image;
   const ExportOptions& options;
   const SourceLabels& labels;
-  uint32_t stop;  // the first address behind the range, up to 65536
+  uint16_t start;  // of the piece written
+  uint32_t stop;   // the first address behind the piece, up to 65536
   const Referrers& referrers;  // empty unless the options ask for where-from comments
   const SourceLineSink& sink;
 };
@@ -472,40 +474,44 @@ void EmitEqu(const ExportContext& context, std::string_view name, uint16_t addre
   context.sink(line + "EQU " + HexWord(address));
 }
 
-// The user's names that no label line of the source defines, right below the ORG line.
-void EmitUserEqus(const ExportContext& context) {
+// The user's names that no label line of the source defines, right below the ORG line, in
+// address order: those of addresses in the piece, and with the first piece those of addresses
+// outside every piece, so that each is defined once.
+void EmitUserEqus(const ExportContext& context, bool firstPiece) {
   if (context.options.names == nullptr) return;
-  for (const auto& [address, names] : *context.options.names) {
-    if (context.labels.StartsItem(address)) continue;
+  const SymbolTable& all = *context.options.names;
+  // The first piece looks at every name; any other only at those of its own addresses.
+  const auto own = [&](const auto& entry) { return firstPiece || entry.first < context.stop; };
+  for (auto entry = firstPiece ? all.begin() : all.lower_bound(context.start);
+       entry != all.end() && own(*entry); ++entry) {
+    const auto& [address, names] = *entry;
+    const uint16_t piece = context.labels.PieceOf(address).value_or(context.start);
+    if (piece != context.start || context.labels.StartsItem(address)) continue;
     for (const std::string& name : names) EmitEqu(context, name, address);
   }
 }
 
-}  // namespace
-
-std::vector<ExportedLabel> ExportLabels(const MemoryImage& image, int32_t start, int32_t end,
-                                        const ExportOptions& options) {
-  const SourceLabels labels(image, start, end, options.labels, options.names);
-  std::vector<ExportedLabel> defined;
-  for (uint32_t address = 0; address <= 0xFFFF; ++address) {
-    for (std::string& name : labels.Defined(static_cast<uint16_t>(address))) {
-      defined.push_back({std::move(name), static_cast<uint16_t>(address)});
+// Where each statement is reached from, from every piece: the places of each piece in turn.
+Referrers ReferrersIn(const MemoryImage& image, std::span<const ListedSpan> pieces,
+                      LabelChoice choice, const SourceLabels& labels) {
+  Referrers referrers;
+  for (const ListedSpan& piece : pieces) {
+    for (auto& [address, places] : FindReferrers(image, piece.start, piece.end, choice, labels)) {
+      std::vector<std::string>& known = referrers[address];
+      known.insert(known.end(), std::make_move_iterator(places.begin()),
+                   std::make_move_iterator(places.end()));
     }
   }
-  return defined;
+  return referrers;
 }
 
-void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
-                  const ExportOptions& options, const SourceLineSink& sink) {
-  const SourceLabels labels(image, start, end, options.labels, options.names);
-  const Referrers referrers = options.whereFromComments
-                                  ? FindReferrers(image, start, end, options.labels, labels)
-                                  : Referrers{};
-  const ExportContext context{image, options, labels, RangeStop(end), referrers, sink};
-  Emit(context, "ORG " + HexWord(start), "");
-  EmitUserEqus(context);
+void ExportPiece(const ExportContext& context, bool firstPiece) {
+  Emit(context, "ORG " + HexWord(context.start), "");
+  EmitUserEqus(context, firstPiece);
+  const SourceLabels& labels = context.labels;
+  const auto stop = static_cast<int32_t>(context.stop);
   DataGroup group;
-  ForEachItem(image, start, end, [&](const Item& item) {
+  ForEachItem(context.image, context.start, stop, [&](const Item& item) {
     const std::vector<std::string> names = labels.Defined(item.address);
     const std::optional<DataKind> kind = GroupedKind(context, item);
     // A label or a comment starts a statement: it names, or speaks of, that address.
@@ -524,4 +530,47 @@ void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
     return true;
   });
   EmitGroup(context, group);
+}
+
+// The range as the one piece of a source: its start counts with its low 16 bits only.
+ListedSpan OnePiece(int32_t start, int32_t end) { return {static_cast<uint16_t>(start), end}; }
+
+}  // namespace
+
+std::vector<ExportedLabel> ExportLabels(const MemoryImage& image,
+                                        std::span<const ListedSpan> pieces,
+                                        const ExportOptions& options) {
+  const SourceLabels labels(image, pieces, options.labels, options.names);
+  std::vector<ExportedLabel> defined;
+  for (uint32_t address = 0; address <= 0xFFFF; ++address) {
+    for (std::string& name : labels.Defined(static_cast<uint16_t>(address))) {
+      defined.push_back({std::move(name), static_cast<uint16_t>(address)});
+    }
+  }
+  return defined;
+}
+
+std::vector<ExportedLabel> ExportLabels(const MemoryImage& image, int32_t start, int32_t end,
+                                        const ExportOptions& options) {
+  const ListedSpan piece = OnePiece(start, end);
+  return ExportLabels(image, {&piece, 1}, options);
+}
+
+void ExportSource(const MemoryImage& image, std::span<const ListedSpan> pieces,
+                  const ExportOptions& options, const SourceLineSink& sink) {
+  const SourceLabels labels(image, pieces, options.labels, options.names);
+  const Referrers referrers = options.whereFromComments
+                                  ? ReferrersIn(image, pieces, options.labels, labels)
+                                  : Referrers{};
+  for (const ListedSpan& piece : pieces) {
+    const uint32_t stop = std::max<uint32_t>(piece.start, RangeStop(piece.end));
+    ExportPiece({image, options, labels, piece.start, stop, referrers, sink},
+                &piece == &pieces.front());
+  }
+}
+
+void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
+                  const ExportOptions& options, const SourceLineSink& sink) {
+  const ListedSpan piece = OnePiece(start, end);
+  ExportSource(image, {&piece, 1}, options, sink);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,23 @@ struct ExportedLabel {
   uint16_t address;
 };
 
-// Every label the export of the same range with the same options defines, by address: the
+// Every label the export of the same pieces with the same options defines, by address: the
 // user's names and the "L" names it makes.
+std::vector<ExportedLabel> ExportLabels(const MemoryImage& image,
+                                        std::span<const ListedSpan> pieces,
+                                        const ExportOptions& options);
 std::vector<ExportedLabel> ExportLabels(const MemoryImage& image, int32_t start, int32_t end,
                                         const ExportOptions& options);
 
-// Writes the source of the items from start up to, not including, end (the range driver's
-// range) into sink. An item that runs past the end goes out as the bytes inside the range.
+// Writes the source of each piece into sink, in address order (the pieces apart), after an ORG
+// of its own: the items from its start up to, not including, its end (the range driver's
+// range). An item that runs past the end of its piece goes out as the bytes inside it. Labels
+// cover every piece, so a jump from one piece into another names its target. A name of the
+// user's where no statement starts is defined below the ORG of the piece that holds its
+// address, or of the first piece when none does; where-from comments name the places in every
+// piece.
+void ExportSource(const MemoryImage& image, std::span<const ListedSpan> pieces,
+                  const ExportOptions& options, const SourceLineSink& sink);
+// The source of the one range from start to end.
 void ExportSource(const MemoryImage& image, int32_t start, int32_t end,
                   const ExportOptions& options, const SourceLineSink& sink);

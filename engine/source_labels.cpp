@@ -96,21 +96,29 @@ std::string LabelName(uint16_t address) {
   return name;
 }
 
-SourceLabels::SourceLabels(const MemoryImage& image, int32_t start, int32_t end,
+SourceLabels::SourceLabels(const MemoryImage& image, std::span<const ListedSpan> pieces,
                            LabelChoice choice, const SymbolTable* names)
-    : first_(static_cast<uint16_t>(start)), stop_(std::max(first_, RangeStop(end))), names_(names) {
-  itemStart_.resize(stop_ - first_);
-  labelled_.resize(stop_ - first_);
+    : first_(pieces.empty() ? 0 : pieces.front().start), names_(names) {
+  for (const ListedSpan& piece : pieces) {
+    pieces_.push_back({piece.start, std::max<uint32_t>(piece.start, RangeStop(piece.end))});
+  }
+  const uint32_t stop = pieces_.empty() ? first_ : pieces_.back().stop;
+  itemStart_.resize(stop - first_);
+  labelled_.resize(stop - first_);
   std::vector<uint16_t> named;
-  ForEachItem(image, start, end, [&](const Item& item) {
-    const uint32_t behind = std::min<uint32_t>(uint32_t{item.address} + item.length, stop_);
-    std::fill(itemStart_.begin() + (item.address - first_), itemStart_.begin() + (behind - first_),
-              item.address);
-    const bool wholeInRange = uint32_t{item.address} + item.length <= stop_;
-    const std::optional<uint16_t> address = NamedAddress(item, choice);
-    if (wholeInRange && address) named.push_back(*address);
-    return true;
-  });
+  for (const Piece& piece : pieces_) {
+    const auto start = static_cast<int32_t>(piece.start);
+    ForEachItem(image, start, static_cast<int32_t>(piece.stop), [&](const Item& item) {
+      const uint32_t behind = std::min<uint32_t>(uint32_t{item.address} + item.length, piece.stop);
+      std::fill(itemStart_.begin() + (item.address - first_),
+                itemStart_.begin() + (behind - first_), item.address);
+      const std::optional<uint16_t> address = NamedAddress(item, choice);
+      if (address && uint32_t{item.address} + item.length <= piece.stop) {
+        named.push_back(*address);
+      }
+      return true;
+    });
+  }
   for (uint16_t address : named) {
     if (InRange(address)) labelled_[itemStart_[address - first_] - first_] = true;
   }
@@ -118,6 +126,26 @@ SourceLabels::SourceLabels(const MemoryImage& image, int32_t start, int32_t end,
   for (const auto& [address, userNames] : *names_) {
     for (const std::string& name : userNames) userNames_.insert(name);
   }
+}
+
+const SourceLabels::Piece* SourceLabels::PieceHolding(uint32_t address) const {
+  const auto behind = std::upper_bound(
+      pieces_.begin(), pieces_.end(), address,
+      [](uint32_t wanted, const Piece& piece) { return wanted < piece.start; });
+  if (behind == pieces_.begin()) return nullptr;
+  const Piece& piece = *std::prev(behind);
+  return address < piece.stop ? &piece : nullptr;
+}
+
+std::optional<uint16_t> SourceLabels::PieceOf(uint16_t address) const {
+  const Piece* piece = PieceHolding(address);
+  if (piece == nullptr) return std::nullopt;
+  return static_cast<uint16_t>(piece->start);
+}
+
+bool SourceLabels::Whole(const Item& item) const {
+  const Piece* piece = PieceHolding(item.address);
+  return piece != nullptr && uint32_t{item.address} + item.length <= piece->stop;
 }
 
 const std::string* SourceLabels::UserName(uint16_t address) const {

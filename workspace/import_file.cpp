@@ -36,8 +36,10 @@ Container ChosenFormat(const FileStart& file, std::string_view path) {
   return asked ? *asked : DetectContainer(file.bytes, path).format;
 }
 
-// A file that is raw bytes after all loads as Open loads it, from the start address.
+// A file that is raw bytes after all loads as Open loads it, from the start address, but into
+// an empty memory as every import does.
 void TakeRawImage(Desktop& desktop, std::string_view path, const FileStart& file) {
+  EmptyMemory(desktop.session);
   ReportLoad(TakeImage(desktop.session, path, file), path);
 }
 

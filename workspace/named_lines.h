@@ -3,22 +3,17 @@
 #pragma once
 
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/listing_names.h"
 #include "engine/range_driver.h"
 
-// A template on the next sink, so that the batch tool's sink is still called directly. Each
-// listed span has its names (names[i] those of spans[i]); the lines come span after span.
+// A template on the next sink, so that the batch tool's sink is still called directly.
 template <class Next>
 class NamingLineSink final : public LineSink {
  public:
-  NamingLineSink(std::span<const ListedSpan> spans, const std::vector<ListingNames>& names,
-                 Next& next)
-      : spans_(spans), names_(names), next_(next) {}
+  NamingLineSink(const ListingNames& names, Next& next) : names_(names), next_(next) {}
 
   char* LineSpace(std::size_t room) override {
     if (space_.size() < room) space_.resize(room);
@@ -26,30 +21,22 @@ class NamingLineSink final : public LineSink {
   }
 
   void AddLine(std::size_t length, const Item& item) override {
-    const ListingNames& names = NamesOfSpanHolding(item.address);
-    for (const std::string& name : names.Defined(item.address)) {
+    for (const std::string& name : names_.Defined(item.address)) {
       Pass(name + ":", NameLineItem(item.address));
     }
     const std::string_view line(space_.data(), length);
-    const std::string operandName = names.OperandName(item);
+    const std::string operandName = names_.OperandName(item);
     if (operandName.empty()) return Pass(line, item);
     Pass(NamedLine(line, item, operandName), item);
   }
 
  private:
-  const ListingNames& NamesOfSpanHolding(uint16_t address) {
-    while (current_ + 1 < spans_.size() && address >= RangeStop(spans_[current_].end)) ++current_;
-    return names_[current_];
-  }
-
   void Pass(std::string_view line, const Item& item) {
     std::memcpy(next_.LineSpace(line.size()), line.data(), line.size());
     next_.AddLine(line.size(), item);
   }
 
-  std::span<const ListedSpan> spans_;
-  const std::vector<ListingNames>& names_;
-  std::size_t current_ = 0;
+  const ListingNames& names_;
   Next& next_;
   std::string space_;
 };

@@ -42,40 +42,9 @@ void SetAddresses(AddressSet& addresses, const ListedSpan& span) {
   for (int32_t address = span.start; address < span.end; ++address) addresses.set(address);
 }
 
-bool InSpan(const ListedSpan& span, uint16_t address) {
-  return address >= span.start && address < span.end;
-}
-
-// The user's names that the export of one span defines: each name is defined once in the
-// whole source, so a span takes the names of its own addresses, and the first span also those
-// of addresses that no span holds (as EQU lines). A single span takes them all.
-class SpanNames {
- public:
-  SpanNames(const Session& session, const std::vector<ListedSpan>& spans, std::size_t index)
-      : session_(session) {
-    if (spans.size() == 1) return;
-    for (const auto& [address, names] : session.labels) {
-      const uint16_t named = address;
-      const bool inAny = std::any_of(spans.begin(), spans.end(),
-                                     [named](const ListedSpan& s) { return InSpan(s, named); });
-      if (InSpan(spans[index], named) || (index == 0 && !inAny)) own_[named] = names;
-    }
-    split_ = true;
-  }
-  ExportOptions Options(Dialect dialect) const {
-    ExportOptions options = ExportOptionsOf(session_, dialect, texts_);
-    if (split_) options.names = &own_;
-    return options;
-  }
-
- private:
-  const Session& session_;
-  const AddressSet texts_ = TextsOf(session_);
-  SymbolTable own_;
-  bool split_ = false;
-};
-
 }  // namespace
+
+void EmptyMemory(Session& session) { session.image.bytes.fill(0); }
 
 // The size of the whole file goes into the load's result even when only its start fits into
 // memory; the listing ends where the stored bytes end.
@@ -114,6 +83,7 @@ void TakeContainer(Session& session, std::string_view path, const FileStart& fil
   load.container = container.format;
   load.entries = container.entries;
   load.header = container.header;
+  EmptyMemory(session);
   for (const Segment& segment : container.segments) {
     std::copy(segment.bytes.begin(), segment.bytes.end(),
               session.image.bytes.begin() + segment.address);
@@ -258,15 +228,9 @@ std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryI
 
 bool HasNames(const Session& session) { return session.traced || !session.labels.empty(); }
 
-std::vector<ListingNames> ListingNamesOf(const Session& session,
-                                         const std::vector<ListedSpan>& spans) {
-  std::vector<ListingNames> names;
-  names.reserve(spans.size());
-  for (const ListedSpan& span : spans) {
-    names.emplace_back(session.image, span.start, span.end, session.exportLabels, session.labels,
-                       session.traced ? OwnLabels::Yes : OwnLabels::No);
-  }
-  return names;
+ListingNames ListingNamesOf(const Session& session, const std::vector<ListedSpan>& spans) {
+  return ListingNames(session.image, spans, session.exportLabels, session.labels,
+                      session.traced ? OwnLabels::Yes : OwnLabels::No);
 }
 
 namespace {
@@ -305,26 +269,17 @@ ExportOptions ExportOptionsOf(const Session& session, Dialect dialect, const Add
 }
 
 bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write) {
-  const std::vector<ListedSpan> spans = ListedSpansOf(session);
-  for (std::size_t index = 0; index < spans.size(); ++index) {
-    const SpanNames names(session, spans, index);
-    if (!WriteSource(write, session.image, spans[index].start, spans[index].end,
-                     names.Options(dialect))) {
-      return false;
-    }
-  }
-  return true;
+  const AddressSet texts = TextsOf(session);
+  return WriteSource(write, session.image, ListedSpansOf(session),
+                     ExportOptionsOf(session, dialect, texts));
 }
 
 SymbolTable ExportedSymbols(const Session& session, Dialect dialect) {
-  const std::vector<ListedSpan> spans = ListedSpansOf(session);
+  const AddressSet texts = TextsOf(session);
   SymbolTable symbols;
-  for (std::size_t index = 0; index < spans.size(); ++index) {
-    const SpanNames names(session, spans, index);
-    for (const ExportedLabel& label : ExportLabels(session.image, spans[index].start,
-                                                   spans[index].end, names.Options(dialect))) {
-      symbols[label.address].push_back(label.name);
-    }
+  for (const ExportedLabel& label : ExportLabels(session.image, ListedSpansOf(session),
+                                                 ExportOptionsOf(session, dialect, texts))) {
+    symbols[label.address].push_back(label.name);
   }
   return symbols;
 }
@@ -353,6 +308,7 @@ Project ProjectOf(const Session& session, const std::string& projectPath) {
 }
 
 void TakeProject(Session& session, const Project& project) {
+  EmptyMemory(session);
   session.start = project.start;
   session.format = project.format;
   session.image.ClearMarks();

@@ -79,6 +79,9 @@ struct Session {
 // What a load has to tell the user, beside what it did.
 enum class LoadNotice { None, OpenError, ReadTimeout, EndOfMemory };
 
+// Memory all zero, as the program starts with it. Every load but Open's starts from here, so
+// that no item reads bytes a file loaded before left behind; Open keeps them, as it always has.
+void EmptyMemory(Session& session);
 // Takes what a read of the file at path from session.start gave (ReadFileStart with room for
 // MemoryRoomFrom(start)) into the session: the bytes stored from the start up, and what the
 // load did. A byte stored at $FFFF ends the load with EndOfMemory even when it was the file's
@@ -90,8 +93,8 @@ constexpr std::size_t ContainerFileRoom = 16 << 20;
 // The container in a file read with room for ContainerFileRoom, in a format other than raw
 // (raw bytes load as TakeImage takes them). A file larger than was read is refused.
 ContainerResult ReadContainerFile(const FileStart& file, Container format);
-// Takes a container file read into the session: its segments into the image and what the load
-// did, as TakeImage does for a raw file. file is the read of the whole container file.
+// Takes a container file read into the session: its segments into an empty memory and what the
+// load did, as TakeImage does for a raw file. file is the read of the whole container file.
 void TakeContainer(Session& session, std::string_view path, const FileStart& file,
                    const ContainerImage& container);
 // What the container says beyond its bytes, as if the user had given it: its entries join the
@@ -144,9 +147,8 @@ std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryI
 // Whether the listing shows names: the user has named an address, or a trace has run. The
 // export's own labels show only after a trace, which has told the code they name from data.
 bool HasNames(const Session& session);
-// The names each span's listing shows, span by span.
-std::vector<ListingNames> ListingNamesOf(const Session& session,
-                                         const std::vector<ListedSpan>& spans);
+// The names the listing of the spans shows: labels and names cover every span.
+ListingNames ListingNamesOf(const Session& session, const std::vector<ListedSpan>& spans);
 
 // Adds to the comment of each line that items of the listed span refer to (jump to, call,
 // restart to, load from, store to or name an address it holds) where those items are: " from
@@ -160,7 +162,8 @@ AddressSet TextsOf(const Session& session);
 // texts: TextsOf(session), which the options point to.
 ExportOptions ExportOptionsOf(const Session& session, Dialect dialect, const AddressSet& texts);
 // The source of the listed spans, one ORG for each, each line followed by CR LF; false when a
-// write failed. The session must have a listed span.
+// write failed. A name of the user's is defined once, with the span that holds its address
+// (one outside every span with the first). The session must have a listed span.
 bool WriteSessionSource(const Session& session, Dialect dialect, const ByteWriter& write);
 // The labels the source in dialect defines, with the user's names first. The session must have
 // a listed span.
@@ -172,7 +175,8 @@ SymbolTable ExportedSymbols(const Session& session, Dialect dialect);
 // folder where it can be, its size and digest those of the bytes loaded.
 Project ProjectOf(const Session& session, const std::string& projectPath);
 // Takes the project's start, layout, marks, texts, entries, rules, names and comments into the
-// session; the image is then loaded from the new start by TakeImage.
+// session and empties memory; the image is then loaded from the new start by TakeImage, or by
+// TakeContainer.
 void TakeProject(Session& session, const Project& project);
 // How the image read differs from the one the project was made of: a different size says more
 // than a different digest. "" when it is the same.

@@ -38,7 +38,7 @@ void ListSession(const Session& session, Sink& sink, Cancelled cancelled,
     commenting.Finish();
   };
   if (namesShown == NamesShown::No || !HasNames(session)) return listCommented(sink);
-  const std::vector<ListingNames> names = ListingNamesOf(session, spans);
-  NamingLineSink<Sink> naming(spans, names, sink);
+  const ListingNames names = ListingNamesOf(session, spans);
+  NamingLineSink<Sink> naming(names, sink);
   listCommented(naming);
 }

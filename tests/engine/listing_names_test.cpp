@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t Start = 0x8000;
 constexpr int32_t End = 0x8020;
+const std::vector<ListedSpan> Range = {{uint16_t{Start}, End}};
 
 // The line of the item at address, named as the listing names it.
 std::string NamedItemLine(const MemoryImage& image, const ListingNames& names, uint16_t address) {
@@ -58,7 +59,7 @@ TEST(ListingNames, EveryOperandFormThatNamesAnAddress) {
     MemoryImage image;
     std::copy(test.bytes.begin(), test.bytes.end(), image.bytes.begin() + Start);
     image.bytes[0x8010] = 0x01;
-    const ListingNames names(image, Start, End, LabelChoice::Code, test.names, test.ownLabels);
+    const ListingNames names(image, Range, LabelChoice::Code, test.names, test.ownLabels);
     EXPECT_EQ(NamedItemLine(image, names, Start), test.line) << test.line;
   }
 }
@@ -70,7 +71,7 @@ TEST(ListingNames, WordsAndTheNameLinesOfAnAddress) {
   image.bytes[0x8001] = 0x80;
   const SymbolTable user = {{0x8004, {"table", "TABLE"}}};
   for (const OwnLabels ownLabels : {OwnLabels::No, OwnLabels::Yes}) {
-    const ListingNames names(image, Start, End, LabelChoice::Code, user, ownLabels);
+    const ListingNames names(image, Range, LabelChoice::Code, user, ownLabels);
     EXPECT_EQ(NamedItemLine(image, names, Start), "8000 DEFW table");
     EXPECT_EQ(names.Defined(0x8004), (std::vector<std::string>{"table", "TABLE"}));
     EXPECT_TRUE(names.Defined(0x8002).empty());
@@ -82,8 +83,41 @@ TEST(ListingNames, AnItemCutOffByTheEndNamesNothing) {
   MemoryImage image;
   image.bytes[0x8000] = 0xCD;  // CALL $0000, of which the range holds two bytes
   const SymbolTable cold = {{0x0000, {"cold"}}};
-  const ListingNames names(image, Start, Start + 2, LabelChoice::Code, cold, OwnLabels::Yes);
+  const std::vector<ListedSpan> twoBytes = {{uint16_t{Start}, Start + 2}};
+  const ListingNames names(image, twoBytes, LabelChoice::Code, cold, OwnLabels::Yes);
   EXPECT_EQ(NamedItemLine(image, names, Start), "8000 CALL $0000");
+}
+
+// A call from one piece into another names its target there, which has a label of its own
+// after a trace; an item names nothing when the end of its own piece cuts it off, even where the
+// next piece holds the rest of it.
+TEST(ListingNames, OperandsNameAcrossPiecesUnlessTheirOwnPieceCutsThemOff) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    std::vector<ListedSpan> pieces;
+    OwnLabels ownLabels;
+    std::string line;
+    Names definedAtTarget;
+  };
+  const Case cases[] = {
+      {{{0x8000, 0x8003}, {0x9000, 0x9001}}, OwnLabels::Yes, "8000 CALL L9000", {"L9000"}},
+      {{{0x8000, 0x8002}, {0x9000, 0x9001}}, OwnLabels::Yes, "8000 CALL $9000", {}},
+      {{{0x8000, 0x8003}, {0x9000, 0x9001}}, OwnLabels::No, "8000 CALL here", {"here"}},
+      {{{0x8000, 0x8002}, {0x8002, 0x9001}}, OwnLabels::No, "8000 CALL $9000", {"here"}},
+      {{{0x8000, 0x9001}}, OwnLabels::No, "8000 CALL here", {"here"}},
+  };
+  MemoryImage image;
+  image.bytes[0x8000] = 0xCD;  // CALL $9000
+  image.bytes[0x8002] = 0x90;
+  const SymbolTable here = {{0x9000, {"here"}}};
+  const SymbolTable none;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.line + " in pieces from $8000 to " + std::to_string(test.pieces[0].end));
+    const SymbolTable& names = test.ownLabels == OwnLabels::Yes ? none : here;
+    const ListingNames listing(image, test.pieces, LabelChoice::Code, names, test.ownLabels);
+    EXPECT_EQ(NamedItemLine(image, listing, Start), test.line);
+    EXPECT_EQ(listing.Defined(0x9000), test.definedAtTarget);
+  }
 }
 
 TEST(AddressReferences, EveryKindOfReferenceInAddressOrderOnce) {
@@ -99,7 +133,7 @@ TEST(AddressReferences, EveryKindOfReferenceInAddressOrderOnce) {
   std::copy(program.begin(), program.end(), image.bytes.begin() + Start);
   image.bytes[0x801E] = 0xCD;  // CALL $0010, cut off by the end
   image.bytes[0x801F] = 0x10;
-  const AddressReferences references(image, std::vector<ListedSpan>{{uint16_t{Start}, End}});
+  const AddressReferences references(image, Range);
   using Addresses = std::vector<uint16_t>;
   EXPECT_EQ(references.To(0x8010, 0x8011), (Addresses{0x8000, 0x8005, 0x8008, 0x800C}));
   EXPECT_EQ(references.To(0x8010, 0x8013), (Addresses{0x8000, 0x8003, 0x8005, 0x8008, 0x800C}));

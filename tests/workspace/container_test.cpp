@@ -31,6 +31,9 @@ const std::string ComSource = " org 100h\n ld c,9\n ld de,text\n call 5\n rst 0\
 // Two CODE blocks: the low one calls into the high one.
 const std::string TapeHigh = " org 9000h\n ld a,2\n jr skip\n db 0,1,2\nskip: ret\n";
 const std::string TapeLow = " org 8000h\nstart: call 9000h\n jp start\n end start\n";
+// A low block that names nothing in the high one: a raw load of each block alone lists it as the
+// tape does, which a call between them, labelled across the blocks, would not.
+const std::string TapeLowAlone = " org 8000h\nstart: ld hl,start\n jp start\n end start\n";
 const std::string HexSource = " org 6000h\nstart: ld hl,text\n ret\ntext: ds 40,'*'\n end start\n";
 const std::string SnapshotProgram = " org 8000h\nmain: ld hl,4000h\n call clear\n jr main\n"
                                     "clear: ld (hl),0\n ret\n";
@@ -43,7 +46,7 @@ std::vector<ContainerFixture> Fixtures() {
       {"com", Container::Com, Pasmo(ComSource, "--bin")},
       {"sna", Container::Sna, Sna(snapshotRam, 0xFF00, 0x8000)},
       {"z80", Container::Z80, Z80Version1(snapshotRam, 0x8000, true)},
-      {"tap", Container::Tap, Joined({Pasmo(TapeHigh, "--tap"), Pasmo(TapeLow, "--tap")})},
+      {"tap", Container::Tap, Joined({Pasmo(TapeHigh, "--tap"), Pasmo(TapeLowAlone, "--tap")})},
       {"hex", Container::Hex, Pasmo(HexSource, "--hex")},
   };
 }

@@ -58,6 +58,15 @@ TEST_F(LabelsTest, RenamesTheFirstNameOfAnAddress) {
   EXPECT_TRUE(Headless().messages.empty());
 }
 
+// A name the address has already takes the place of its first and is not kept twice.
+TEST_F(LabelsTest, AnotherNameOfTheAddressTakesThePlaceOfItsFirst) {
+  ShowLines({"8000 NOP"}, -1);
+  session.labels = {{0x8000, {"START", "ENTRY", "COLD"}}};
+  Label(0, "COLD");
+  EXPECT_EQ(session.labels, (SymbolTable{{0x8000, {"COLD", "ENTRY"}}}));
+  EXPECT_TRUE(Headless().messages.empty());
+}
+
 // The symbols pasmo writes for a program of ours come in each at its address; a file with a
 // wrong line changes nothing and says which line.
 TEST_F(LabelsTest, ImportsWhatPasmoWritesAndRefusesAWrongFile) {

@@ -132,6 +132,21 @@ TEST_F(RangesTest, ClearMarksAsksAndARunClearsOnlyItsOwn) {
   EXPECT_TRUE(session.argumentRules.empty());
 }
 
+// A run's entry points and the rules of routines there go from its first address to its last,
+// and not one address further either way.
+TEST(ClearMarksInRun, TakesEntriesAndRulesAtBothEndsAndNoneBeside) {
+  Session session;
+  session.entries = {0x8002, 0x8003, 0x8005, 0x8006};
+  for (const uint16_t address : session.entries) {
+    session.argumentRules.push_back({address, ArgumentKind::Bytes, 1});
+  }
+  ClearMarksIn(session, 0x8003, 0x8005);
+  EXPECT_EQ(session.entries, (std::vector<uint16_t>{0x8002, 0x8006}));
+  ASSERT_EQ(session.argumentRules.size(), 2u);
+  EXPECT_EQ(session.argumentRules[0].target, 0x8002);
+  EXPECT_EQ(session.argumentRules[1].target, 0x8006);
+}
+
 // Of several lines each becomes an entry point; when all are, none stays one.
 TEST_F(RangesTest, EntryPointOnARunOfLines) {
   session.entries = {0x8004};
