@@ -229,7 +229,8 @@ enum class WriteOutcome {
   Written,
   CreateError,  // no file can be made at the path: no such folder, a folder, ...
   NotWritable,  // an existing file that the user may not write
-  WriteError,
+  WriteError,  // the old file, if there was one, is as it was
+  CutShort,    // written in place, the write failed over the old content: neither is whole
 };
 
 enum class ReplaceMethod { Temporary, InPlace, Through };
@@ -240,7 +241,7 @@ struct FileReplacement {
   std::string target;     // the file replaced, links followed
   std::string temporary;  // ReplaceMethod::Temporary only
   unsigned mode = 0;      // the mode the finished file gets
-  bool emptied = false;   // InPlace: the old content has been cut off
+  std::string held;       // InPlace: the new content, written over the old once complete
   int error = 0;          // the system's error number of a failure
 };
 
