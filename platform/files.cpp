@@ -322,14 +322,7 @@ bool WriteAll(int descriptor, std::string_view bytes) {
 }
 
 bool WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t written = pwrite(descriptor, bytes.data(), bytes.size(), offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return true;
+  return lseek(descriptor, offset, SEEK_SET) == offset && WriteAll(descriptor, bytes);
 }
 
 // False, with EFBIG, when the file-size limit keeps the file from reaching size bytes.

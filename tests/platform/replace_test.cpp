@@ -247,9 +247,11 @@ TEST_P(RoomRunsOut, LeavesTheOldFileAsItWas) {
   const bool fullDisk = test.shortage == Shortage::FullDisk;
   const std::string names = std::string(fullDisk ? " filler" : "") +
                             (test.hardLinked ? " link.asm" : "") + " out.asm";
-  EXPECT_EQ(text, std::string("outcome 3: ") + (fullDisk ? "ENOSPC" : "EFBIG") + ", file old" +
-                      (test.hardLinked ? ", link old" : "") + "," + names + "\n" +
-                      "written, file new" + (test.hardLinked ? ", link new" : ""));
+  const bool fits = test.shortage == Shortage::FileSizeLimit && test.newSize <= 12 * 1024;
+  const std::string refused = std::string("outcome 3: ") + (fullDisk ? "ENOSPC" : "EFBIG") +
+                              ", file old" + (test.hardLinked ? ", link old" : "");
+  const std::string written = std::string("written, file new") + (test.hardLinked ? ", link new" : "");
+  EXPECT_EQ(text, (fits ? written : refused) + "," + names + "\n" + written);
 }
 
 const RoomCase RoomCases[] = {
@@ -258,6 +260,8 @@ const RoomCase RoomCases[] = {
     {"file_size_limit_hard_linked", Shortage::FileSizeLimit, true, 8192, 16384},
     // Shorter than the old content, the new one still must not pass the limit.
     {"file_size_limit_hard_linked_shrinking", Shortage::FileSizeLimit, true, 20000, 16384},
+    // Up to the limit it fits.
+    {"file_size_limit_hard_linked_fits", Shortage::FileSizeLimit, true, 20000, 12 * 1024},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shortages, RoomRunsOut, ::testing::ValuesIn(RoomCases),
