@@ -251,6 +251,8 @@ std::string WriteFailure(WriteOutcome outcome, int error) {
   switch (outcome) {
     case WriteOutcome::CreateError: return "cannot be created: " + ErrorText(error);
     case WriteOutcome::NotWritable: return "not replaced: " + ErrorText(error);
+    case WriteOutcome::CutShort:
+      return "cannot be written: " + ErrorText(error) + "; its old content is lost";
     case WriteOutcome::Written:
     case WriteOutcome::WriteError: break;
   }

@@ -2,6 +2,7 @@
 // replacing a file with the listing as editors replace files.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -320,11 +321,49 @@ bool WriteAll(int descriptor, std::string_view bytes) {
   return true;
 }
 
-// Written in place, the old content goes at the first write, or at the end when there is none.
-bool EmptyInPlace(FileReplacement& replacement) {
-  if (replacement.method != ReplaceMethod::InPlace || replacement.emptied) return true;
-  replacement.emptied = true;
-  return ftruncate(replacement.descriptor, 0) == 0;
+bool WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
+  return lseek(descriptor, offset, SEEK_SET) == offset && WriteAll(descriptor, bytes);
+}
+
+// False, with EFBIG, when the file-size limit keeps the file from reaching size bytes.
+bool WithinFileSizeLimit(std::size_t size) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      size <= limit.rlim_cur) {
+    return true;
+  }
+  errno = EFBIG;
+  return false;
+}
+
+// The outcome of a failure, its error number kept.
+WriteOutcome Failed(FileReplacement& replacement, WriteOutcome outcome, int error) {
+  replacement.error = error;
+  return outcome;
+}
+
+// Written in place, the new content first takes the room it needs: its part behind the old
+// content's end goes there, and where that fails (a full disk, the file-size limit) the file
+// is cut back to its old length, as it was. Over the old content then, the writes need no room
+// of their own; a failure there leaves the file cut short, which the outcome says.
+WriteOutcome OverwriteInPlace(FileReplacement& replacement) {
+  const int descriptor = replacement.descriptor;
+  const std::string_view content = replacement.held;
+  struct stat old;
+  if (fstat(descriptor, &old) != 0 || !WithinFileSizeLimit(content.size())) {
+    return Failed(replacement, WriteOutcome::WriteError, errno);
+  }
+  const std::size_t overwritten = std::min(content.size(), static_cast<std::size_t>(old.st_size));
+  if (!WriteAllAt(descriptor, content.substr(overwritten), static_cast<off_t>(overwritten))) {
+    const int error = errno;
+    const bool restored = ftruncate(descriptor, old.st_size) == 0;
+    return Failed(replacement, restored ? WriteOutcome::WriteError : WriteOutcome::CutShort, error);
+  }
+  if (!WriteAllAt(descriptor, content.substr(0, overwritten), 0) ||
+      ftruncate(descriptor, static_cast<off_t>(content.size())) != 0) {
+    return Failed(replacement, WriteOutcome::CutShort, errno);
+  }
+  return WriteOutcome::Written;
 }
 
 bool CloseReplacement(FileReplacement& replacement) {
@@ -431,14 +470,25 @@ WriteOutcome BeginReplacing(std::string_view path, FileReplacement& replacement)
 }
 
 bool WriteReplacement(FileReplacement& replacement, std::string_view bytes) {
-  if (EmptyInPlace(replacement) && WriteAll(replacement.descriptor, bytes)) return true;
+  if (replacement.method == ReplaceMethod::InPlace) {
+    replacement.held += bytes;
+    return true;
+  }
+  if (WriteAll(replacement.descriptor, bytes)) return true;
   replacement.error = errno;
   return false;
 }
 
 WriteOutcome FinishReplacing(FileReplacement& replacement) {
-  if (!EmptyInPlace(replacement) || !KeepMode(replacement) || !CloseReplacement(replacement) ||
-      !PutInPlace(replacement)) {
+  if (replacement.method == ReplaceMethod::InPlace) {
+    WriteOutcome outcome = WithEndingSignalsHeld([&] { return OverwriteInPlace(replacement); });
+    if (!CloseReplacement(replacement) && outcome == WriteOutcome::Written) {
+      outcome = Failed(replacement, WriteOutcome::CutShort, errno);
+    }
+    RestoreSignals();
+    return outcome;
+  }
+  if (!KeepMode(replacement) || !CloseReplacement(replacement) || !PutInPlace(replacement)) {
     replacement.error = errno;
     AbandonReplacing(replacement);
     return WriteOutcome::WriteError;

@@ -219,7 +219,10 @@ std::string ErrorText(int error);
 // failure leaves the old file as it was; the replaced file's mode, and its owner where the
 // program may set it, are kept. A file that the user may not write is not replaced. Where a
 // temporary file cannot serve - the folder refuses one, the file has other hard links, or its
-// owner cannot be kept - the file is written in place, which is not atomic. A device or a pipe
+// owner cannot be kept - the file is written in place once the whole new content is in hand:
+// the room it needs behind the old content's end is taken first, so that a full disk or the
+// file-size limit leaves the old file as it was; only a failure while the old content is
+// overwritten leaves the file cut short (CutShort). A device or a pipe
 // is written through. /dev/stdout, /dev/stderr and /dev/fd/N (also reached through a link)
 // mean the descriptor this process has open, which is written through as it was opened -
 // appending where it appends - and never replaced by the file it may lead to. While a temporary file exists, SIGHUP, SIGINT, SIGQUIT and SIGTERM remove
@@ -229,7 +232,8 @@ enum class WriteOutcome {
   Written,
   CreateError,  // no file can be made at the path: no such folder, a folder, ...
   NotWritable,  // an existing file that the user may not write
-  WriteError,
+  WriteError,  // the old file, if there was one, is as it was
+  CutShort,    // written in place, the write failed over the old content: neither is whole
 };
 
 enum class ReplaceMethod { Temporary, InPlace, Through };
@@ -240,7 +244,7 @@ struct FileReplacement {
   std::string target;     // the file replaced, links followed
   std::string temporary;  // ReplaceMethod::Temporary only
   unsigned mode = 0;      // the mode the finished file gets
-  bool emptied = false;   // InPlace: the old content has been cut off
+  std::string held;       // InPlace: the new content, written over the old once complete
   int error = 0;          // the system's error number of a failure
 };
 

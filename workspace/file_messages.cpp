@@ -16,7 +16,8 @@ bool ReportWrite(std::string_view title, WriteOutcome outcome, const std::string
     case WriteOutcome::Written: return true;
     case WriteOutcome::CreateError: ShowMessage(title, "Create error:" + path); break;
     case WriteOutcome::NotWritable: ShowMessage(title, "Write protected:" + path); break;
-    case WriteOutcome::WriteError: ShowMessage(title, "Write error:" + path); break;
+    case WriteOutcome::WriteError:
+    case WriteOutcome::CutShort: ShowMessage(title, "Write error:" + path); break;
   }
   return false;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/hex_text.h"
+#include "engine/utf8_text.h"
 #include "workspace/byte_order_mark.h"
 #include "workspace/value_text.h"
 
@@ -68,24 +69,6 @@ constexpr std::array<MarkName, 3> MarkNames = {{
 
 // ---- Writing ---------------------------------------------------------------------------------
 
-// The length of the UTF-8 sequence at the start of text, 0 when it is none (a stray byte, an
-// overlong form, a surrogate, a value above U+10FFFF, or a sequence cut short).
-std::size_t Utf8Length(std::string_view text) {
-  const auto byte = [&](std::size_t index) { return static_cast<uint8_t>(text[index]); };
-  const uint8_t lead = byte(0);
-  if (lead < 0x80) return 1;
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
-  for (std::size_t index = 1; index < length; ++index) {
-    if ((byte(index) & 0xC0) != 0x80) return 0;
-  }
-  if (lead == 0xE0 && byte(1) < 0xA0) return 0;  // overlong
-  if (lead == 0xED && byte(1) >= 0xA0) return 0;  // surrogate
-  if (lead == 0xF0 && byte(1) < 0x90) return 0;  // overlong
-  if (lead == 0xF4 && byte(1) >= 0x90) return 0;  // above U+10FFFF
-  return length;
-}
-
 std::string EscapedByte(uint8_t byte) {
   switch (byte) {
     case '\\': return "\\\\";
@@ -105,7 +88,7 @@ bool WrittenAsIs(uint8_t byte) { return byte >= 0x20 && byte != '\\' && byte != 
 std::string QuotedText(std::string_view text) {
   std::string quoted = "\"";
   while (!text.empty()) {
-    const std::size_t length = Utf8Length(text);
+    const std::size_t length = Utf8SequenceLength(text);
     if (length == 0 || !WrittenAsIs(static_cast<uint8_t>(text[0]))) {
       quoted += EscapedByte(static_cast<uint8_t>(text[0]));
       text.remove_prefix(1);
@@ -307,10 +290,10 @@ class ProjectReader {
       case Statement::Layout:
         project_.format = ReadName(LayoutNames, fields.Word("the layout"), "layout").format;
         return;
-      case Statement::Mark: return ReadMarkedRange(fields, project_.userMarks, false);
-      case Statement::Traced: return ReadMarkedRange(fields, project_.tracedMarks, true);
-      case Statement::Text: return ReadText(fields, project_.texts);
-      case Statement::UserText: return ReadText(fields, project_.userTexts);
+      case Statement::Mark: return ReadUserMark(fields);
+      case Statement::Traced: return ReadTracedMark(fields);
+      case Statement::Text: ReadText(fields, project_.texts); return;
+      case Statement::UserText: return ReadUserText(fields);
       case Statement::Entry: project_.entries.push_back(ReadAddress(fields.Word("the address")));
         return;
       case Statement::Arguments:
@@ -355,19 +338,57 @@ class ProjectReader {
     }
   }
 
-  static void ReadMarkedRange(Fields& fields, std::vector<MarkedRange>& ranges, bool traced) {
+  static MarkedRange ReadMarkedRange(Fields& fields, std::vector<MarkedRange>& ranges,
+                                     bool traced) {
     const std::string_view markText = fields.Word("the mark");
     const Mark mark = ReadName(MarkNames, markText, "mark").mark;
     if (traced && mark == MarkCode) throw LineFault{"a trace marks only byte and word data"};
     const AddressRange range = ReadRange(fields.Word("the range"));
     CheckFollows(range, ranges.empty() ? nullptr : &ranges.back().range);
     ranges.push_back({range, mark});
+    return ranges.back();
   }
 
-  static void ReadText(Fields& fields, std::vector<AddressRange>& texts) {
+  static AddressRange ReadText(Fields& fields, std::vector<AddressRange>& texts) {
     const AddressRange range = ReadRange(fields.Word("the range"));
     CheckFollows(range, texts.empty() ? nullptr : &texts.back());
     texts.push_back(range);
+    return range;
+  }
+
+  // The user's own marks win: a trace leaves them alone, so a trace's mark never stands on one.
+  void ReadUserMark(Fields& fields) {
+    const MarkedRange marked = ReadMarkedRange(fields, project_.userMarks, false);
+    for (uint32_t address = marked.range.first; address <= marked.range.last; ++address) {
+      userMarked_.set(address);
+      userBytes_[address] = marked.mark == MarkByte;
+    }
+  }
+
+  void ReadTracedMark(Fields& fields) {
+    const AddressRange range = ReadMarkedRange(fields, project_.tracedMarks, true).range;
+    if (const std::optional<uint16_t> clash = FirstIn(range, userMarked_, true)) {
+      throw LineFault{"range " + RangeText(range) + " overlaps the user's mark at " +
+                      HexWord(*clash) + ": a trace leaves the user's marks alone"};
+    }
+  }
+
+  // A text the user marked is a run of the user's byte marks.
+  void ReadUserText(Fields& fields) {
+    const AddressRange range = ReadText(fields, project_.userTexts);
+    if (const std::optional<uint16_t> outside = FirstIn(range, userBytes_, false)) {
+      throw LineFault{"text " + RangeText(range) + " stands on no byte mark of the user's at " +
+                      HexWord(*outside)};
+    }
+  }
+
+  // The first address of range that is in addresses (or is not, with wanted false).
+  static std::optional<uint16_t> FirstIn(const AddressRange& range, const AddressSet& addresses,
+                                         bool wanted) {
+    for (uint32_t address = range.first; address <= range.last; ++address) {
+      if (addresses[address] == wanted) return static_cast<uint16_t>(address);
+    }
+    return std::nullopt;
   }
 
   // Labels and comments go by address.
@@ -397,6 +418,8 @@ class ProjectReader {
   Project project_;
   std::set<Statement> seen_;
   Statement last_ = Statement::Header;
+  AddressSet userMarked_;  // the addresses of the "mark" lines read
+  AddressSet userBytes_;   // those of them marked byte
   std::set<std::string> labelNames_;
   std::optional<uint16_t> lastLabel_;
   std::optional<uint16_t> lastComment_;
@@ -408,7 +431,7 @@ void CheckText(std::string_view line) {
     throw LineFault{"binary content (a NUL byte), not a project file"};
   }
   while (!line.empty()) {
-    const std::size_t length = Utf8Length(line);
+    const std::size_t length = Utf8SequenceLength(line);
     if (length == 0) throw LineFault{"bytes that are not UTF-8 text, not a project file"};
     line.remove_prefix(length);
   }

@@ -12,7 +12,7 @@
 //   mark byte $8000-$80FF          the user's marks (code, byte, word), one range a line
 //   traced word $8100-$811F        the marks the last trace set (byte, word)
 //   text $8120-$812F               the texts the last trace found (written as DEFM)
-//   user-text $8130-$813F          the texts the user marked (DEFM too), on byte marks
+//   user-text $8040-$804F          the texts the user marked (DEFM too), on the user's byte marks
 //   entry $8200
 //   arguments $0008:byte           what follows a RST or CALL, as Call arguments takes it
 //   label $8000 START              a name of an address; an address may have several
@@ -21,7 +21,9 @@
 // The statements stand in this order; the header, image, size, sha256, start and layout once
 // each, the loader at most once. Ranges ("$8000" for one address)
 // go by address without overlapping, labels and comments by address (one comment an address),
-// entries and rules in the user's order. A line may end in CR LF; the last needs its line end.
+// entries and rules in the user's order. A trace leaves the user's marks alone: a traced range
+// on a user's mark is refused, and so is a user's text off the user's byte marks. The trace's
+// texts may stand on anything: a mark set later leaves them, and only byte data shows them. A line may end in CR LF; the last needs its line end.
 // A UTF-8 byte-order mark before the first line is skipped.
 // Strings are in double quotes, with \\, \", \t, \n, \r and \xHH for any other byte below
 // $20 and for bytes that are not UTF-8 (a path may hold such bytes).

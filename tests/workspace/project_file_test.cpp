@@ -189,10 +189,85 @@ const MalformedCase MalformedCases[] = {
     {"TextBehindString", WithLine(20, "comment $FFFF \"last\" more"), "line 20: unexpected \"more\" at the end"},
     {"BadRule", WithLine(13, "arguments $0008:dword"),
      "line 13: \"$0008:dword\" is not a rule (ADDR:byte, word, bytes:COUNT or string)"},
+    // The user's marks win over a trace's: one on the other is a contradiction, at either end.
+    {"TracedFromAUsersMark", WithLine(9, "traced word $8100-$811F"),
+     "line 9: range $8100-$811F overlaps the user's mark at $8100: a trace leaves the user's "
+     "marks alone"},
+    {"TracedUpToAUsersMark", WithLine(9, "traced byte $7F00-$8000"),
+     "line 9: range $7F00-$8000 overlaps the user's mark at $8000: a trace leaves the user's "
+     "marks alone"},
+    {"TracedCodeOverAUsersRange", WithLine(7, "mark code $8000-$8007\ntraced byte $8000-$8002"),
+     "line 8: range $8000-$8002 overlaps the user's mark at $8000: a trace leaves the user's "
+     "marks alone"},
+    {"UserTextOnCode", WithLine(10, "text $8120-$812F\nuser-text $80FF-$8100"),
+     "line 11: text $80FF-$8100 stands on no byte mark of the user's at $8100"},
+    {"UserTextOnTracedData", WithLine(10, "text $8120-$812F\nuser-text $8110"),
+     "line 11: text $8110 stands on no byte mark of the user's at $8110"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedProject, ::testing::ValuesIn(MalformedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// UTF-8 at its boundaries, on both sides: a line holding bytes that are not UTF-8 is refused,
+// and a string holding them is written with them escaped, as \xHH, and reads back the same.
+TEST(ProjectFile, Utf8AtItsBoundaries) {
+  struct Sequence {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+  };
+  const Sequence sequences[] = {
+      {"last of ASCII", "\x7F", true},
+      {"stray continuation", "\x80", false},
+      {"overlong two bytes", "\xC1\xBF", false},
+      {"first of two bytes", "\xC2\x80", true},
+      {"last of two bytes", "\xDF\xBF", true},
+      {"no continuation", "\xC2\x41", false},
+      {"overlong three bytes", "\xE0\x9F\xBF", false},
+      {"first of three bytes", "\xE0\xA0\x80", true},
+      {"below the surrogates", "\xED\x9F\xBF", true},
+      {"first surrogate", "\xED\xA0\x80", false},
+      {"last surrogate", "\xED\xBF\xBF", false},
+      {"above the surrogates", "\xEE\x80\x80", true},
+      {"cut short", "\xE2\x80", false},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+      {"first of four bytes", "\xF0\x90\x80\x80", true},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"lead byte F5", "\xF5\x80\x80\x80", false},
+      {"lead byte FF", "\xFF", false},
+  };
+  for (const Sequence& sequence : sequences) {
+    SCOPED_TRACE(sequence.name);
+    const std::string raw = "comment $FFFF \"" + sequence.bytes + "\"";
+    Project read;
+    std::string error;
+    EXPECT_EQ(ReadProjectText(WithLine(20, raw), read, error), sequence.utf8) << error;
+    if (!sequence.utf8) {
+      EXPECT_EQ(error, "line 20: bytes that are not UTF-8 text, not a project file");
+    }
+    Project project = FullProject();
+    project.comments[0xFFFF] = sequence.bytes;
+    const std::string text = WriteProjectText(project);
+    EXPECT_EQ(text.find(raw) != std::string::npos, sequence.utf8) << text;
+    ASSERT_TRUE(ReadProjectText(text, read, error)) << error;
+    EXPECT_EQ(read, project);
+  }
+}
+
+// Right beside the user's marks a trace's may stand, and a user's text may fill a byte mark; a
+// trace's text stands on anything, since a mark set later leaves it.
+TEST(ProjectFile, MarksBesideTheUsersMarksAndTextsOnThem) {
+  Project project = FullProject();
+  project.tracedMarks = {{{0x7F00, 0x7FFF}, MarkByte}, {{0x8101, 0x811F}, MarkWord}};
+  project.texts = {{0x8000, 0x8120}};
+  project.userTexts = {{0x8000, 0x8000}, {0x80FF, 0x80FF}};
+  const std::string text = WriteProjectText(project);
+  Project read;
+  std::string error;
+  ASSERT_TRUE(ReadProjectText(text, read, error)) << error;
+  EXPECT_EQ(read, project);
+}
 
 TEST(ProjectFile, MarksAndTextsAsRunsAndBack) {
   MemoryImage image;

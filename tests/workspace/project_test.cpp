@@ -8,6 +8,7 @@
 
 #include "tests/common/fifo.h"
 #include "tests/common/assembled_program.h"
+#include "engine/utf8_text.h"
 #include "workspace/project_file.h"
 #include "workspace_fixture.h"
 
@@ -135,6 +136,51 @@ TEST_F(ProjectTest, ReopenedProjectListsAndExportsAsTheSessionDid) {
   // The image is named from the project's folder, so that both can move together.
   EXPECT_NE(ReadBytes(Projects() / "rom0.qvp").find("\nimage \"../roms/rom.bin\"\n"),
             std::string::npos);
+}
+
+// Whatever mix of traces, marks and texts a session holds, the project it saves reads back and,
+// opened, saves again as it was: the user's marks over traced data and texts, texts over marks,
+// marks over texts. Commands fall on lines picked at random (the same each run), with a trace
+// now and then.
+TEST_F(ProjectTest, ProjectsOfTracedSessionsReadBack) {
+  LoadImage(desktop, Rom().string());
+  Answer(EnterArgumentRule, "8:byte");
+  Answer(EnterArgumentRule, "$18:string");
+  TraceListing(desktop);
+  uint32_t seed = 29;
+  const auto pick = [&seed](uint32_t count) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % count;
+  };
+  bool traceTextOnUserMark = false, userText = false, tracedMark = false;
+  for (int round = 0; round < 8; ++round) {
+    for (int command = 0; command < 12; ++command) {
+      ListingSelect(static_cast<int>(pick(static_cast<uint32_t>(ListingCount()))));
+      switch (pick(5)) {
+        case 0: MarkSelectedLine(desktop, MarkCode); break;
+        case 1: MarkSelectedLine(desktop, MarkByte); break;
+        case 2: MarkSelectedLine(desktop, MarkWord); break;
+        case 3: MarkSelectedAsText(desktop); break;
+        default: TraceListing(desktop); break;
+      }
+    }
+    const std::string name = "round" + std::to_string(round);
+    Answer(SaveProjectFile, (Projects() / name).string());
+    const std::string saved = ReadBytes(Projects() / (name + ".qvp"));
+    Project project;
+    std::string error;
+    ASSERT_TRUE(ReadProjectText(saved, project, error)) << name << ": " << error;
+    traceTextOnUserMark |= (AddressesIn(project.texts) & session.userMarked).any();
+    userText |= !project.userTexts.empty();
+    tracedMark |= !project.tracedMarks.empty();
+
+    StartAfresh();
+    Answer(OpenProjectFile, (Projects() / (name + ".qvp")).string());
+    Answer(SaveProjectFile, (Projects() / (name + "-again")).string());
+    EXPECT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+    EXPECT_EQ(ReadBytes(Projects() / (name + "-again.qvp")), saved) << name;
+  }
+  EXPECT_TRUE(traceTextOnUserMark && userText && tracedMark) << "the sessions lack a shape";
 }
 
 TEST_F(ProjectTest, SaveRequesterAndWhatItRefuses) {
@@ -269,6 +315,7 @@ class TopOfMemoryProjectTest : public WorkspaceTest {
                            "comment $FFF2 \"x\\n        NOP\\n        DEFB 1,2,3\"\n"
                            "comment $FFF3 \"cr\\r tab\\t nul\\x00 esc\\x1B del\x7F ; semicolon\"\n"
                            "comment $FFF4 \"nel\u0085 line\u2028 end\"\n"
+                           "comment $FFF5 \"raw\\x85 byte \\xF4\\x90\\x80\\x80\"\n"
                            "comment $FFFE \"inside the last item\"\n"
                            "comment $FFFF \"at the top\"\n");
   }
@@ -282,6 +329,8 @@ TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
   SaveListing(desktop);
   ScriptAnswer((folder / "again").string());
   SaveProjectFile(desktop);
+  ScriptAnswer((folder / "source").string());
+  ExportSourceFile(desktop);
   // A load that stores a byte at $FFFF says so; nothing else may go wrong.
   ASSERT_EQ(Headless().messages.size(), 1u);
   EXPECT_EQ(Headless().messages[0].second, "End of memory");
@@ -297,11 +346,22 @@ TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
       ";x\\n        NOP\\n        DEFB 1,2,3\r\n",
       ";cr\\r tab\t nul\\x00 esc\\x1B del\\x7F ; semicolon\r\n",
       ";nel\\u0085 line\\u2028 end\r\n",
+      ";raw\\x85 byte \\xF4\\x90\\x80\\x80\r\n",
       "LD BC,$1234;moved from $FFFE: inside the last item | moved from $FFFF: at the top\r\n"};
   for (const std::string& line : expected) {
     EXPECT_NE(windowSave.find(line), std::string::npos) << line << "\nin\n" << windowSave;
   }
   EXPECT_EQ(ReadBytes(folder / "again.qvp"), ReadBytes(project));
+  // Bytes that are not UTF-8 show as their values, in the export too: both files are UTF-8.
+  const std::string source = ReadBytes(folder / "source.asm");
+  EXPECT_NE(source.find("; raw\\x85 byte \\xF4\\x90\\x80\\x80\r\n"), std::string::npos) << source;
+  for (const std::string& text : {windowSave, source}) {
+    for (std::string_view rest = text; !rest.empty();) {
+      const std::size_t length = Utf8SequenceLength(rest);
+      ASSERT_NE(length, 0u) << "not UTF-8 at byte " << text.size() - rest.size();
+      rest.remove_prefix(length);
+    }
+  }
 }
 
 // No command writes over a file the session read: the image, an imported symbol file, or the
