@@ -120,9 +120,10 @@ bool IsLetterOrBlank(uint8_t byte) {
 
 class Tracer {
  public:
-  Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request,
+  Tracer(const MemoryImage& image, const AddressSet& userMarked,
          const std::function<bool()>& cancelled);
-  std::optional<CodeTrace> Run();
+  // Traces the range of request into trace; false, with trace unfinished, when cancelled.
+  bool Trace(const TraceRequest& request, CodeTrace& trace);
 
  private:
   // A path to follow: where it starts and the jump or call that leads there, or, when none
@@ -152,7 +153,8 @@ class Tracer {
   void Push(uint16_t address, TraceReason why);
   void PushGuess(uint16_t address, TraceReason why);
   int32_t Origin(TraceReason why);
-  void NoteUserMarks(const MemoryImage& image);
+  void Begin(const TraceRequest& request);
+  void NoteUserMarks();
   void Seed();
   bool PushMachineEntries();
   bool BeginsAnItem(uint32_t address) const;
@@ -202,14 +204,18 @@ class Tracer {
   void NoteLoads();
 
   std::unique_ptr<MemoryImage> code_ = std::make_unique<MemoryImage>();  // no marks
+  const MemoryImage& image_;
   const AddressSet& userMarked_;
-  const TraceRequest& request_;
   const std::function<bool()>& cancelled_;
   bool stopped_ = false;
-  uint32_t start_;
-  uint32_t stop_;
-  std::vector<CallArguments> rules_;  // by routine, for ArgumentsOf
   AddressSet userData_;    // the user's byte and word marks
+  // The range traced now and its request.
+  const TraceRequest* request_ = nullptr;
+  uint32_t start_ = 0;
+  uint32_t stop_ = 0;
+  std::vector<CallArguments> rules_;  // by routine, for ArgumentsOf
+  // What the trace of the range learns. The sets and tables by address are read only inside
+  // the range, so that the next range need clear only its own addresses.
   AddressSet labels_;      // entries, and where jumps, calls and tables lead
   AddressSet referenced_;  // what LD rr,nn takes as a value: a table, a text, a routine
   std::vector<std::pair<uint16_t, uint16_t>> loads_;  // each of those, and the first LD of it
@@ -229,23 +235,40 @@ class Tracer {
   std::vector<TraceNote> notes_;
 };
 
-Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request,
+Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked,
                const std::function<bool()>& cancelled)
-    : userMarked_(userMarked),
-      request_(request),
-      cancelled_(cancelled),
-      start_(static_cast<uint16_t>(request.start)),
-      stop_(std::max(RangeStop(request.end), start_)),
-      rules_(request.arguments) {
+    : image_(image), userMarked_(userMarked), cancelled_(cancelled) {
   code_->bytes = image.bytes;
   for (uint32_t address = 0; address < MemorySize; ++address) {
     userData_[address] = userMarked[address] && image.marks[address] != MarkCode;
   }
+}
+
+// Takes up the range of request, forgetting what the range before found.
+void Tracer::Begin(const TraceRequest& request) {
+  request_ = &request;
+  start_ = static_cast<uint16_t>(request.start);
+  stop_ = std::max(RangeStop(request.end), start_);
+  rules_ = request.arguments;
   std::stable_sort(rules_.begin(), rules_.end(),
                    [](const CallArguments& left, const CallArguments& right) {
                      return left.target < right.target;
                    });
-  if (userData_.any()) NoteUserMarks(image);
+  for (AddressSet* set : {&labels_, &referenced_, &stored_, &pointerTables_, &readThrough_,
+                          &probed_}) {
+    for (uint32_t address = start_; address < stop_; ++address) set->reset(address);
+  }
+  std::fill(lengths_.begin() + start_, lengths_.begin() + stop_, 0);
+  std::fill(found_.begin() + start_, found_.begin() + stop_, ByteRole::Outside);
+  std::fill(roles_.begin() + start_, roles_.begin() + stop_, ByteRole::Outside);
+  loads_.clear();
+  paths_.clear();
+  absoluteJumps_.clear();
+  lost_.clear();
+  overlaps_.clear();
+  origins_.clear();
+  notes_.clear();
+  NoteUserMarks();
 }
 
 void Tracer::Push(uint16_t address, int32_t from) {
@@ -276,15 +299,15 @@ TraceNote Note(uint32_t first, uint32_t behind, TraceReason why) {
 }
 
 // The user's byte and word marks in the range, a note for each run of one kind.
-void Tracer::NoteUserMarks(const MemoryImage& image) {
+void Tracer::NoteUserMarks() {
   for (uint32_t address = start_; address < stop_;) {
     if (!userData_[address]) {
       ++address;
       continue;
     }
-    const uint8_t mark = image.marks[address];
+    const uint8_t mark = image_.marks[address];
     uint32_t behind = address + 1;
-    while (behind < stop_ && userData_[behind] && image.marks[behind] == mark) ++behind;
+    while (behind < stop_ && userData_[behind] && image_.marks[behind] == mark) ++behind;
     const TraceRule rule = mark == MarkWord ? TraceRule::UserWord : TraceRule::UserByte;
     notes_.push_back(Note(address, behind, Because(rule)));
     address = behind;
@@ -302,10 +325,10 @@ void Tracer::Seed() {
     }
     previousIsCode = code;
   }
-  for (uint16_t entry : request_.entries) Push(entry, Because(TraceRule::Entry, entry));
+  for (uint16_t entry : request_->entries) Push(entry, Because(TraceRule::Entry, entry));
   // The range starts where the bytes do: when entries are given, the program may begin
   // behind a header ("AB" and a table of words), whose bytes soon stop reading as code.
-  if (request_.entries.empty() || ReadAsCode(start_, FirstInstructionsRead) != Reading::NotCode) {
+  if (request_->entries.empty() || ReadAsCode(start_, FirstInstructionsRead) != Reading::NotCode) {
     Push(static_cast<uint16_t>(start_), Because(TraceRule::RangeStart));
   }
 }
@@ -924,26 +947,25 @@ void Tracer::NoteLoads() {
   }
 }
 
-std::optional<CodeTrace> Tracer::Run() {
+bool Tracer::Trace(const TraceRequest& request, CodeTrace& trace) {
+  Begin(request);
   Seed();
   int rounds = 0;
   do {
     FollowPaths();
-    if (stopped_) return std::nullopt;
+    if (stopped_) return false;
     Resolve();
   } while (++rounds < MostRounds &&
            (FindMoreEntries(Judging::Evidence) || PushMachineEntries() ||
             FindMoreEntries(Judging::AlsoLooks)));
-  if (stopped_) return std::nullopt;
+  if (stopped_) return false;
   ClassifyUnreached();
-  CodeTrace trace;
   std::copy(roles_.begin() + start_, roles_.begin() + stop_, trace.roles.begin() + start_);
-  trace.lostFlows = LostFlows();
-  trace.start = start_;
-  trace.stop = stop_;
+  const std::vector<LostFlow> lost = LostFlows();
+  trace.lostFlows.insert(trace.lostFlows.end(), lost.begin(), lost.end());
   NoteLoads();
-  trace.notes = std::move(notes_);
-  return trace;
+  trace.ranges.push_back({start_, stop_, std::move(notes_)});
+  return true;
 }
 
 }  // namespace
@@ -956,7 +978,18 @@ CodeTrace TraceCode(const MemoryImage& image, const AddressSet& userMarked,
 std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& userMarked,
                                    const TraceRequest& request,
                                    const std::function<bool()>& cancelled) {
-  return Tracer(image, userMarked, request, cancelled).Run();
+  return TraceCode(image, userMarked, std::span(&request, 1), cancelled);
+}
+
+std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& userMarked,
+                                   std::span<const TraceRequest> requests,
+                                   const std::function<bool()>& cancelled) {
+  Tracer tracer(image, userMarked, cancelled);
+  CodeTrace trace;
+  for (const TraceRequest& request : requests) {
+    if (!tracer.Trace(request, trace)) return std::nullopt;
+  }
+  return trace;
 }
 
 void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked) {
