@@ -604,6 +604,70 @@ TEST_F(CodeTraceTest, TheUsersMarksWin) {
   EXPECT_EQ(image.marks[0x8004], MarkByte);  // now the trace's own
 }
 
+// Ranges traced together give what each gives alone, though the first piece calls, loads,
+// stores into and reads through addresses of the second (whose trace must not take them for
+// its own findings), and the second is traced twice.
+TEST_F(CodeTraceTest, RangesTracedTogetherGiveWhatEachGivesAlone) {
+  program = AssembleText(R"asm(
+        org $0000
+two:    jp target
+        ds $0008-$,$FF
+rst8:   ld a,1
+        ret
+        ds $0010-$,$FF
+table:  dw r1, r2
+r1:     ld a,2
+        ret
+r2:     ld a,3
+        ret
+        ds 3,$FF
+steps:  ld b,c
+        ret
+        ds 3,$FF
+target: ld hl,menu
+        ret
+menu:   dw name1, run1, name2, run2
+name1:  db "help",0
+run1:   ld a,1
+        ret
+        db 0,$76
+name2:  db "dump",0
+run2:   ld a,2
+        ret
+        ds $0060-$,$FF
+one:    call rst8
+        ld hl,table
+        ld (two+1),hl
+        ld de,steps
+        ld a,(de)
+        ld hl,one
+        jp (hl)
+)asm");
+  ASSERT_TRUE(program.assembled) << program.messages;
+  std::copy(program.bytes.begin(), program.bytes.end(), image.bytes.begin());
+  const std::vector<uint16_t> entries = {program.Label("one")};
+  const TraceRequest one{program.Label("one"), static_cast<int32_t>(program.End()), entries};
+  const TraceRequest two{0, program.Label("one"), entries};
+  const std::vector<TraceRequest> requests = {one, two, two};
+  const std::optional<CodeTrace> together =
+      TraceCode(image, userMarked, requests, [] { return false; });
+  ASSERT_TRUE(together);
+  ASSERT_EQ(together->ranges.size(), requests.size());
+  std::vector<LostFlow> lostFlows;
+  for (std::size_t index = 0; index < requests.size(); ++index) {
+    SCOPED_TRACE(index);
+    const CodeTrace alone = TraceCode(image, userMarked, requests[index]);
+    const TracedRange& range = together->ranges[index];
+    EXPECT_EQ(range.start, alone.ranges[0].start);
+    EXPECT_EQ(range.stop, alone.ranges[0].stop);
+    EXPECT_EQ(range.notes, alone.ranges[0].notes);
+    EXPECT_TRUE(std::equal(alone.roles.begin() + range.start, alone.roles.begin() + range.stop,
+                           together->roles.begin() + range.start));
+    lostFlows.insert(lostFlows.end(), alone.lostFlows.begin(), alone.lostFlows.end());
+  }
+  EXPECT_EQ(together->lostFlows, lostFlows);
+}
+
 // Random bytes make paths into the middle of instructions everywhere: the instructions the trace
 // keeps never overlap, each holds exactly its bytes, and the listing made from the marks it
 // leaves lists each of them as the instruction it is and every other byte as data.
