@@ -152,7 +152,7 @@ std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& u
                                    std::span<const TraceRequest> requests,
                                    const std::function<bool()>& cancelled);
 
-// Turns the result into marks: data as bytes and words, code and everything outside the range
+// Turns the result into marks: data as bytes and words, code and everything outside the ranges
 // as code. The marks of userMarked stay as they are.
 void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked);
 

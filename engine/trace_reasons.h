@@ -19,9 +19,9 @@ struct TraceRegion {
 };
 
 // The regions of each traced range in turn, each range's in address order: every byte of it in
-// exactly one, and two regions side by side in it have different reasons. An instruction takes the reason of the last
-// path that decoded its first byte; data, the last rule that found it, unless the user marked
-// it. image holds the bytes that were traced.
+// exactly one, and two regions side by side in it have different reasons. An instruction takes
+// the reason of the last path that decoded its first byte; data, the last rule that found it,
+// unless the user marked it. image holds the bytes that were traced.
 std::vector<TraceRegion> TraceRegions(const CodeTrace& trace, const MemoryImage& image);
 
 // The region that holds address, or null outside every range.

@@ -715,6 +715,30 @@ TEST_F(CodeTraceTest, TheUsersMarksWin) {
   EXPECT_EQ(image.marks[0x8004], MarkByte);  // now the trace's own
 }
 
+// The user's marks that run on past the end of the range are noted up to it.
+TEST_F(CodeTraceTest, TheUsersMarksAreNotedUpToTheEndOfTheRange) {
+  for (uint16_t address = 0x8002; address <= 0x8005; ++address) SetUserMark(address, MarkByte);
+  Trace("org $8000\n ret\n db 1,2,3\n");
+  ASSERT_EQ(trace.ranges.size(), 1u);
+  ASSERT_FALSE(trace.ranges[0].notes.empty());
+  EXPECT_EQ(trace.ranges[0].notes.front(), (TraceNote{0x8002, 0x8003, {TraceRule::UserByte}}));
+}
+
+// A trace cancelled at any question gives nothing, whether it follows paths or judges unreached
+// bytes then; one that is never cancelled asks each of them once.
+TEST_F(CodeTraceTest, ATraceCancelledAtAnyQuestionGivesNothing) {
+  Trace("org $8000\n ret\n ld a,1\n ret\n db \"Text\",0\n");
+  const TraceRequest request{0x8000, static_cast<int32_t>(program.End())};
+  int questions = 0;
+  ASSERT_TRUE(TraceCode(image, userMarked, request, [&] { return ++questions < 0; }));
+  ASSERT_GT(questions, 1);
+  for (int cancelAt = 1; cancelAt <= questions; ++cancelAt) {
+    int asked = 0;
+    EXPECT_FALSE(TraceCode(image, userMarked, request, [&] { return ++asked == cancelAt; }))
+        << cancelAt;
+  }
+}
+
 // Ranges traced together give what each gives alone, though the first piece calls, loads,
 // stores into and reads through addresses of the second (whose trace must not take them for
 // its own findings), and the second is traced twice.

@@ -180,6 +180,15 @@ six:    ld a,6
       "$8002-$8002: data, reached by no path, and not read as code",
       "$8003-$8004: code, reached from $8006 (JR)",
       "$8005-$8008: code, the start of the range"}},
+    {"the second byte of the first instruction, where another path starts, goes with it",
+     R"asm(
+        org $8000
+        ld a,$C9
+        ret
+)asm",
+     {.entries = {0x8001}},
+     {},
+     {"$8000-$8002: code, the start of the range"}},
 };
 
 TEST(TraceReasonsTable, EachRegionNamesTheRuleThatDecidedIt) {
