@@ -228,7 +228,7 @@ bool LoadFile(const CommandLine& commandLine, const ImageSource& source, Session
 
 // Tells code from data for the listing; the marks of the user stay as they are given.
 void TraceProgram(const CommandLine& commandLine, Session& session) {
-  const std::optional<SessionTrace> trace = TraceSession(session, [] { return false; });
+  const std::optional<CodeTrace> trace = TraceSession(session, [] { return false; });
   if (!trace || !commandLine.traceReport) return;
   for (const std::string& line : TraceReportLines(*trace, session.image)) {
     std::fprintf(stderr, "%s\n", line.c_str());

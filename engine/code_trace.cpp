@@ -120,13 +120,15 @@ bool IsLetterOrBlank(uint8_t byte) {
 
 class Tracer {
  public:
-  Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request,
+  Tracer(const MemoryImage& image, const AddressSet& userMarked,
          const std::function<bool()>& cancelled);
-  std::optional<CodeTrace> Run();
+  // Traces the range of request into trace; false, with trace unfinished, when cancelled.
+  bool Trace(const TraceRequest& request, CodeTrace& trace);
 
  private:
   // A path to follow: where it starts and the jump or call that leads there, or, when none
-  // does, -1 - the index of why it starts in origins_. Paths are many: they stay this small.
+  // does, -1 - the index of why it starts in gathered_.origins. Paths are many: they stay this
+  // small.
   struct Path {
     uint16_t address;
     int32_t from;
@@ -145,14 +147,15 @@ class Tracer {
                                  code_->bytes[(address + 1) & 0xFFFF] << 8);
   }
   void Lose(uint32_t address, LostFlowKind kind, uint32_t detail = 0) {
-    lost_.push_back({static_cast<uint16_t>(address), kind, static_cast<uint16_t>(detail)});
+    gathered_.lost.push_back({static_cast<uint16_t>(address), kind, static_cast<uint16_t>(detail)});
   }
 
   void Push(uint16_t address, int32_t from);
   void Push(uint16_t address, TraceReason why);
   void PushGuess(uint16_t address, TraceReason why);
   int32_t Origin(TraceReason why);
-  void NoteUserMarks(const MemoryImage& image);
+  void Begin(const TraceRequest& request);
+  void NoteUserMarks();
   void Seed();
   bool PushMachineEntries();
   bool BeginsAnItem(uint32_t address) const;
@@ -202,17 +205,20 @@ class Tracer {
   void NoteLoads();
 
   std::unique_ptr<MemoryImage> code_ = std::make_unique<MemoryImage>();  // no marks
+  const MemoryImage& image_;
   const AddressSet& userMarked_;
-  const TraceRequest& request_;
   const std::function<bool()>& cancelled_;
   bool stopped_ = false;
-  uint32_t start_;
-  uint32_t stop_;
-  std::vector<CallArguments> rules_;  // by routine, for ArgumentsOf
   AddressSet userData_;    // the user's byte and word marks
+  // The range traced now and its request.
+  const TraceRequest* request_ = nullptr;
+  uint32_t start_ = 0;
+  uint32_t stop_ = 0;
+  std::vector<CallArguments> rules_;  // by routine, for ArgumentsOf
+  // What the trace of the range learns. The sets and tables by address are read only inside
+  // the range, so that the next range need clear only its own addresses.
   AddressSet labels_;      // entries, and where jumps, calls and tables lead
   AddressSet referenced_;  // what LD rr,nn takes as a value: a table, a text, a routine
-  std::vector<std::pair<uint16_t, uint16_t>> loads_;  // each of those, and the first LD of it
   AddressSet stored_;      // what the code stores into
   AddressSet pointerTables_;  // data that holds pointers to texts and routines
   AddressSet readThrough_;  // what LD rr,nn loads and the next instructions read memory at
@@ -221,36 +227,52 @@ class Tracer {
   std::vector<ByteRole> found_ = std::vector<ByteRole>(MemorySize, ByteRole::Outside);  // found data
   // What each address of the range is found to be; Outside while that is not known.
   std::vector<ByteRole> roles_ = std::vector<ByteRole>(MemorySize, ByteRole::Outside);
-  std::vector<Path> paths_;
-  std::vector<uint16_t> absoluteJumps_;  // JP nn and CALL nn reached, to check for stores
-  std::vector<LostFlow> lost_;
-  std::vector<LostFlow> overlaps_;
-  std::vector<TraceReason> origins_;  // why paths that no jump or call leads to start
-  std::vector<TraceNote> notes_;
+  // What the trace of the range gathers as it goes; each range starts with none.
+  struct Gathered {
+    std::vector<std::pair<uint16_t, uint16_t>> loads;  // each referenced address, its first LD
+    std::vector<Path> paths;
+    std::vector<uint16_t> absoluteJumps;  // JP nn and CALL nn reached, to check for stores
+    std::vector<LostFlow> lost;
+    std::vector<LostFlow> overlaps;
+    std::vector<TraceReason> origins;  // why paths that no jump or call leads to start
+    std::vector<TraceNote> notes;
+  };
+  Gathered gathered_;
 };
 
-Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked, const TraceRequest& request,
+Tracer::Tracer(const MemoryImage& image, const AddressSet& userMarked,
                const std::function<bool()>& cancelled)
-    : userMarked_(userMarked),
-      request_(request),
-      cancelled_(cancelled),
-      start_(static_cast<uint16_t>(request.start)),
-      stop_(std::max(RangeStop(request.end), start_)),
-      rules_(request.arguments) {
+    : image_(image), userMarked_(userMarked), cancelled_(cancelled) {
   code_->bytes = image.bytes;
   for (uint32_t address = 0; address < MemorySize; ++address) {
     userData_[address] = userMarked[address] && image.marks[address] != MarkCode;
   }
+}
+
+// Takes up the range of request, forgetting what the range before found.
+void Tracer::Begin(const TraceRequest& request) {
+  request_ = &request;
+  start_ = static_cast<uint16_t>(request.start);
+  stop_ = std::max(RangeStop(request.end), start_);
+  rules_ = request.arguments;
   std::stable_sort(rules_.begin(), rules_.end(),
                    [](const CallArguments& left, const CallArguments& right) {
                      return left.target < right.target;
                    });
-  if (userData_.any()) NoteUserMarks(image);
+  for (AddressSet* set : {&labels_, &referenced_, &stored_, &pointerTables_, &readThrough_,
+                          &probed_}) {
+    for (uint32_t address = start_; address < stop_; ++address) set->reset(address);
+  }
+  std::fill(lengths_.begin() + start_, lengths_.begin() + stop_, 0);
+  std::fill(found_.begin() + start_, found_.begin() + stop_, ByteRole::Outside);
+  std::fill(roles_.begin() + start_, roles_.begin() + stop_, ByteRole::Outside);
+  gathered_ = {};
+  NoteUserMarks();
 }
 
 void Tracer::Push(uint16_t address, int32_t from) {
   labels_.set(address);
-  paths_.push_back({address, from});
+  gathered_.paths.push_back({address, from});
 }
 
 void Tracer::Push(uint16_t address, TraceReason why) { Push(address, Origin(why)); }
@@ -259,12 +281,12 @@ void Tracer::Push(uint16_t address, TraceReason why) { Push(address, Origin(why)
 // falls into it.
 void Tracer::PushGuess(uint16_t address, TraceReason why) {
   probed_.set(address);
-  paths_.push_back({address, Origin(why)});
+  gathered_.paths.push_back({address, Origin(why)});
 }
 
 int32_t Tracer::Origin(TraceReason why) {
-  origins_.push_back(why);
-  return -static_cast<int32_t>(origins_.size());
+  gathered_.origins.push_back(why);
+  return -static_cast<int32_t>(gathered_.origins.size());
 }
 
 TraceReason Because(TraceRule rule, uint32_t at = 0, uint32_t count = 0) {
@@ -276,17 +298,17 @@ TraceNote Note(uint32_t first, uint32_t behind, TraceReason why) {
 }
 
 // The user's byte and word marks in the range, a note for each run of one kind.
-void Tracer::NoteUserMarks(const MemoryImage& image) {
+void Tracer::NoteUserMarks() {
   for (uint32_t address = start_; address < stop_;) {
     if (!userData_[address]) {
       ++address;
       continue;
     }
-    const uint8_t mark = image.marks[address];
+    const uint8_t mark = image_.marks[address];
     uint32_t behind = address + 1;
-    while (behind < stop_ && userData_[behind] && image.marks[behind] == mark) ++behind;
+    while (behind < stop_ && userData_[behind] && image_.marks[behind] == mark) ++behind;
     const TraceRule rule = mark == MarkWord ? TraceRule::UserWord : TraceRule::UserByte;
-    notes_.push_back(Note(address, behind, Because(rule)));
+    gathered_.notes.push_back(Note(address, behind, Because(rule)));
     address = behind;
   }
 }
@@ -302,10 +324,10 @@ void Tracer::Seed() {
     }
     previousIsCode = code;
   }
-  for (uint16_t entry : request_.entries) Push(entry, Because(TraceRule::Entry, entry));
+  for (uint16_t entry : request_->entries) Push(entry, Because(TraceRule::Entry, entry));
   // The range starts where the bytes do: when entries are given, the program may begin
   // behind a header ("AB" and a table of words), whose bytes soon stop reading as code.
-  if (request_.entries.empty() || ReadAsCode(start_, FirstInstructionsRead) != Reading::NotCode) {
+  if (request_->entries.empty() || ReadAsCode(start_, FirstInstructionsRead) != Reading::NotCode) {
     Push(static_cast<uint16_t>(start_), Because(TraceRule::RangeStart));
   }
 }
@@ -340,9 +362,9 @@ bool Tracer::Cancelled() {
 }
 
 void Tracer::FollowPaths() {
-  while (!paths_.empty() && !Cancelled()) {
-    const Path path = paths_.back();
-    paths_.pop_back();
+  while (!gathered_.paths.empty() && !Cancelled()) {
+    const Path path = gathered_.paths.back();
+    gathered_.paths.pop_back();
     Follow(path);
   }
 }
@@ -357,8 +379,8 @@ std::optional<uint32_t> Tracer::DataWithin(uint32_t first, uint32_t behind) cons
 void Tracer::Follow(const Path& path) {
   if (const uint32_t behind = DecodedEnd(path); behind > path.address) {
     const TraceReason why = path.from >= 0 ? Because(TraceRule::ReachedFrom, path.from)
-                                           : origins_[-1 - path.from];
-    notes_.push_back(Note(path.address, behind, why));
+                                           : gathered_.origins[-1 - path.from];
+    gathered_.notes.push_back(Note(path.address, behind, why));
   }
 }
 
@@ -395,7 +417,7 @@ std::optional<uint32_t> Tracer::Successor(const Item& item) {
     case FlowKind::Restart: {
       const uint16_t routine = *item.Target();
       Push(routine, item.address);
-      if (HasTargetWord(item)) absoluteJumps_.push_back(item.address);
+      if (HasTargetWord(item)) gathered_.absoluteJumps.push_back(item.address);
       const CallArguments* rule = ArgumentsOf(routine);
       if (!rule && ReadsReturnAddress(routine)) {
         Lose(item.address, LostFlowKind::ReturnAddressRead, routine);
@@ -410,7 +432,7 @@ std::optional<uint32_t> Tracer::Successor(const Item& item) {
         return std::nullopt;
       }
       Push(*item.Target(), item.address);
-      if (HasTargetWord(item)) absoluteJumps_.push_back(item.address);
+      if (HasTargetWord(item)) gathered_.absoluteJumps.push_back(item.address);
       break;
     default: break;
   }
@@ -437,7 +459,7 @@ void Tracer::NoteAddresses(const Item& item) {
   if (operation.mnemonic != Mnemonic::LD) return;
   const auto& [to, from, unused] = operation.operands;
   if (from.kind == OperandKind::Immediate16) {
-    if (!referenced_[item.operand]) loads_.emplace_back(item.operand, item.address);
+    if (!referenced_[item.operand]) gathered_.loads.emplace_back(item.operand, item.address);
     referenced_.set(item.operand);
     NoteReadThrough(item);
   }
@@ -513,7 +535,8 @@ constexpr TraceRule ArgumentRules[] = {TraceRule::ArgumentBytes, TraceRule::Argu
 void Tracer::MarkArguments(uint32_t at, const CallArguments& rule, uint16_t call) {
   const uint32_t behind = ArgumentsEnd(at, rule).value_or(stop_);
   if (behind > at) {
-    notes_.push_back(Note(at, behind, Because(ArgumentRules[static_cast<int>(rule.kind)], call)));
+    const TraceRule argumentRule = ArgumentRules[static_cast<int>(rule.kind)];
+    gathered_.notes.push_back(Note(at, behind, Because(argumentRule, call)));
   }
   for (uint32_t address = at; address < behind; ++address) {
     switch (rule.kind) {
@@ -538,7 +561,7 @@ void Tracer::SetRoles(uint32_t address, uint32_t length, ByteRole head, ByteRole
 // hides a byte behind an opcode that takes it as an operand): the start that a jump, a call or
 // an entry names wins over one that is only fallen into; else the lower one stays.
 void Tracer::Resolve() {
-  overlaps_.clear();
+  gathered_.overlaps.clear();
   std::copy(found_.begin() + start_, found_.begin() + stop_, roles_.begin() + start_);
   uint32_t coveredEnd = start_;
   uint32_t kept = start_;
@@ -547,12 +570,12 @@ void Tracer::Resolve() {
     if (length == 0 || DataWithin(address, address + length)) continue;
     if (address < coveredEnd) {
       if (!labels_[address] || labels_[kept]) {
-        overlaps_.push_back({static_cast<uint16_t>(kept), LostFlowKind::PathsOverlap,
+        gathered_.overlaps.push_back({static_cast<uint16_t>(kept), LostFlowKind::PathsOverlap,
                              static_cast<uint16_t>(address)});
         continue;
       }
       SetRoles(kept, lengths_[kept], ByteRole::Outside, ByteRole::Outside);
-      overlaps_.push_back({static_cast<uint16_t>(address), LostFlowKind::PathsOverlap,
+      gathered_.overlaps.push_back({static_cast<uint16_t>(address), LostFlowKind::PathsOverlap,
                            static_cast<uint16_t>(kept)});
     }
     SetRoles(address, length, ByteRole::Instruction, ByteRole::InInstruction);
@@ -690,7 +713,7 @@ uint32_t Tracer::PointedTextEnd(uint32_t address) const {
 }
 
 void Tracer::MarkText(uint32_t first, uint32_t behind, TraceReason why) {
-  notes_.push_back(Note(first, behind, why));
+  gathered_.notes.push_back(Note(first, behind, why));
   for (uint32_t address = first; address < behind; ++address) {
     found_[address] = code_->bytes[address] == 0 ? ByteRole::Byte : ByteRole::Text;
   }
@@ -782,7 +805,8 @@ uint32_t Tracer::AddressTableEnd(uint32_t table, uint32_t gapEnd) {
   std::sort(different.begin(), different.end());
   different.erase(std::unique(different.begin(), different.end()), different.end());
   if (different.size() < FewestTableEntries) return table;
-  notes_.push_back(Note(table, end, Because(TraceRule::AddressTable, table, targets.size())));
+  gathered_.notes.push_back(
+      Note(table, end, Because(TraceRule::AddressTable, table, targets.size())));
   for (uint32_t address = table; address < end; address += 2) {
     found_[address] = ByteRole::Word;
     found_[address + 1] = ByteRole::WordHigh;
@@ -883,9 +907,9 @@ void Tracer::ClassifyUnreached() {
 }
 
 std::vector<LostFlow> Tracer::LostFlows() const {
-  std::vector<LostFlow> lost = lost_;
-  lost.insert(lost.end(), overlaps_.begin(), overlaps_.end());
-  for (uint16_t jump : absoluteJumps_) {
+  std::vector<LostFlow> lost = gathered_.lost;
+  lost.insert(lost.end(), gathered_.overlaps.begin(), gathered_.overlaps.end());
+  for (uint16_t jump : gathered_.absoluteJumps) {
     const uint32_t word = jump + lengths_[jump] - 2;
     if (stored_[word & 0xFFFF] || stored_[(word + 1) & 0xFFFF]) {
       lost.push_back({jump, LostFlowKind::RewrittenTarget});
@@ -908,42 +932,43 @@ bool NamesItsLoad(TraceRule rule) {
 // routines and tables found there, whose at is that address until now, and as a Loaded note.
 void Tracer::NoteLoads() {
   std::vector<std::pair<uint16_t, uint16_t>> byAddress;
-  if (std::any_of(notes_.begin(), notes_.end(),
+  if (std::any_of(gathered_.notes.begin(), gathered_.notes.end(),
                   [](const TraceNote& note) { return NamesItsLoad(note.reason.rule); })) {
-    byAddress = loads_;
+    byAddress = gathered_.loads;
     std::sort(byAddress.begin(), byAddress.end());
   }
-  for (TraceNote& note : notes_) {
+  for (TraceNote& note : gathered_.notes) {
     if (!NamesItsLoad(note.reason.rule)) continue;
     const auto load = std::lower_bound(byAddress.begin(), byAddress.end(),
                                        std::pair<uint16_t, uint16_t>{note.reason.at, 0});
     note.reason.at = load->second;
   }
-  for (const auto& [address, load] : loads_) {
-    if (InRange(address)) notes_.push_back(Note(address, address + 1u, Because(TraceRule::Loaded, load)));
+  for (const auto& [address, load] : gathered_.loads) {
+    if (InRange(address)) {
+      gathered_.notes.push_back(Note(address, address + 1u, Because(TraceRule::Loaded, load)));
+    }
   }
 }
 
-std::optional<CodeTrace> Tracer::Run() {
+bool Tracer::Trace(const TraceRequest& request, CodeTrace& trace) {
+  Begin(request);
   Seed();
   int rounds = 0;
   do {
     FollowPaths();
-    if (stopped_) return std::nullopt;
+    if (stopped_) return false;
     Resolve();
   } while (++rounds < MostRounds &&
            (FindMoreEntries(Judging::Evidence) || PushMachineEntries() ||
             FindMoreEntries(Judging::AlsoLooks)));
-  if (stopped_) return std::nullopt;
+  if (stopped_) return false;
   ClassifyUnreached();
-  CodeTrace trace;
   std::copy(roles_.begin() + start_, roles_.begin() + stop_, trace.roles.begin() + start_);
-  trace.lostFlows = LostFlows();
-  trace.start = start_;
-  trace.stop = stop_;
+  const std::vector<LostFlow> lost = LostFlows();
+  trace.lostFlows.insert(trace.lostFlows.end(), lost.begin(), lost.end());
   NoteLoads();
-  trace.notes = std::move(notes_);
-  return trace;
+  trace.ranges.push_back({start_, stop_, std::move(gathered_.notes)});
+  return true;
 }
 
 }  // namespace
@@ -956,7 +981,18 @@ CodeTrace TraceCode(const MemoryImage& image, const AddressSet& userMarked,
 std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& userMarked,
                                    const TraceRequest& request,
                                    const std::function<bool()>& cancelled) {
-  return Tracer(image, userMarked, request, cancelled).Run();
+  return TraceCode(image, userMarked, std::span(&request, 1), cancelled);
+}
+
+std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& userMarked,
+                                   std::span<const TraceRequest> requests,
+                                   const std::function<bool()>& cancelled) {
+  Tracer tracer(image, userMarked, cancelled);
+  CodeTrace trace;
+  for (const TraceRequest& request : requests) {
+    if (!tracer.Trace(request, trace)) return std::nullopt;
+  }
+  return trace;
 }
 
 void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked) {

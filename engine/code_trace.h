@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,12 +119,18 @@ struct TraceNote {
   bool operator==(const TraceNote&) const = default;
 };
 
-struct CodeTrace {
-  std::vector<ByteRole> roles = std::vector<ByteRole>(MemorySize, ByteRole::Outside);
-  std::vector<LostFlow> lostFlows;  // in address order, each at an instruction of the result
-  uint32_t start = 0;  // the span traced, up to stop
+// What the rules found in one range traced.
+struct TracedRange {
+  uint32_t start = 0;  // the range, up to stop
   uint32_t stop = 0;
   std::vector<TraceNote> notes;  // in the order the rules fired
+};
+
+struct CodeTrace {
+  std::vector<ByteRole> roles = std::vector<ByteRole>(MemorySize, ByteRole::Outside);
+  // Range by range, each range's in address order and each at an instruction of the result.
+  std::vector<LostFlow> lostFlows;
+  std::vector<TracedRange> ranges;  // in the order traced
 };
 
 // Traces the range of image. userMarked holds the addresses whose mark in image the user set:
@@ -138,7 +145,14 @@ std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& u
                                    const TraceRequest& request,
                                    const std::function<bool()>& cancelled);
 
-// Turns the result into marks: data as bytes and words, code and everything outside the range
+// The range of each request in turn, each traced as if alone, into one result: where ranges
+// overlap, the roles of the later one hold. What the image needs is prepared once, so that the
+// cost is that of the bytes traced, however many ranges hold them.
+std::optional<CodeTrace> TraceCode(const MemoryImage& image, const AddressSet& userMarked,
+                                   std::span<const TraceRequest> requests,
+                                   const std::function<bool()>& cancelled);
+
+// Turns the result into marks: data as bytes and words, code and everything outside the ranges
 // as code. The marks of userMarked stay as they are.
 void ApplyTrace(const CodeTrace& trace, MemoryImage& image, const AddressSet& userMarked);
 

@@ -22,19 +22,20 @@ bool IsText(TraceRule rule) {
 // count that cuts the trace's stretches around padding.
 constexpr uint32_t ShortestFill = 3;
 
-// The reason of every byte of the span, worked out from the notes of the trace.
+// The reason of every byte of a range, worked out from the notes of its trace.
 class Reasons {
  public:
-  Reasons(const CodeTrace& trace, const MemoryImage& image)
-      : trace_(trace), image_(image), why_(trace.stop - trace.start) {}
+  Reasons(const CodeTrace& trace, const TracedRange& range, const MemoryImage& image)
+      : trace_(trace), range_(range), image_(image), why_(range.stop - range.start) {}
 
-  std::vector<TraceRegion> Regions();
+  // Adds the regions of the range to regions.
+  void AddRegions(std::vector<TraceRegion>& regions);
 
  private:
   bool Noted(uint32_t address) const {
-    return why_[address - trace_.start].rule != TraceRule::Unreached;
+    return why_[address - range_.start].rule != TraceRule::Unreached;
   }
-  TraceReason& Why(uint32_t address) { return why_[address - trace_.start]; }
+  TraceReason& Why(uint32_t address) { return why_[address - range_.start]; }
   bool IsCodeAt(uint32_t address) const { return IsCode(trace_.roles[address]); }
 
   template <class Which>
@@ -43,22 +44,22 @@ class Reasons {
   void ExtendLoads();
   void JudgeUnreached();
   uint32_t FillEnd(uint32_t address) const;
-  void NameJumpsAndCalls(std::vector<TraceRegion>& regions) const;
 
   const CodeTrace& trace_;
+  const TracedRange& range_;
   const MemoryImage& image_;
   // Unreached while no note covers the byte: notes never give that rule.
   std::vector<TraceReason> why_;
 };
 
-// The notes that which picks, in the order the trace made them, over the code of their span or
+// The notes that which picks, in the order the trace made them, over the code of their range or
 // over the rest: a later rule wins over an earlier one, as it does in the trace.
 template <class Which>
 void Reasons::Paint(Which which, bool onCode) {
-  for (const TraceNote& note : trace_.notes) {
+  for (const TraceNote& note : range_.notes) {
     if (!which(note.reason.rule)) continue;
-    const uint32_t behind = std::min(note.last + 1u, trace_.stop);
-    for (uint32_t address = std::max<uint32_t>(note.first, trace_.start); address < behind;
+    const uint32_t behind = std::min(note.last + 1u, range_.stop);
+    for (uint32_t address = std::max<uint32_t>(note.first, range_.start); address < behind;
          ++address) {
       if (IsCodeAt(address) == onCode) Why(address) = note.reason;
     }
@@ -67,7 +68,7 @@ void Reasons::Paint(Which which, bool onCode) {
 
 // Two paths can decode bytes of one instruction; the instruction is that of its first byte.
 void Reasons::SpreadOverInstructions() {
-  for (uint32_t address = trace_.start + 1; address < trace_.stop; ++address) {
+  for (uint32_t address = range_.start + 1; address < range_.stop; ++address) {
     if (trace_.roles[address] == ByteRole::InInstruction) Why(address) = Why(address - 1);
   }
 }
@@ -76,16 +77,16 @@ void Reasons::SpreadOverInstructions() {
 // next thing, or the next such address.
 void Reasons::ExtendLoads() {
   std::vector<const TraceNote*> loads;
-  for (const TraceNote& note : trace_.notes) {
+  for (const TraceNote& note : range_.notes) {
     if (note.reason.rule == TraceRule::Loaded) loads.push_back(&note);
   }
   std::sort(loads.begin(), loads.end(),
             [](const TraceNote* left, const TraceNote* right) { return left->first < right->first; });
   const auto unreachedByte = [&](uint32_t address) {
-    return address < trace_.stop && !Noted(address) && trace_.roles[address] == ByteRole::Byte;
+    return address < range_.stop && !Noted(address) && trace_.roles[address] == ByteRole::Byte;
   };
   for (auto load = loads.begin(); load != loads.end(); ++load) {
-    const uint32_t next = std::next(load) == loads.end() ? trace_.stop : (*std::next(load))->first;
+    const uint32_t next = std::next(load) == loads.end() ? range_.stop : (*std::next(load))->first;
     for (uint32_t address = (*load)->first; address < next && unreachedByte(address); ++address) {
       Why(address) = (*load)->reason;
     }
@@ -97,7 +98,7 @@ uint32_t Reasons::FillEnd(uint32_t address) const {
   const uint8_t fill = image_.bytes[address];
   if (fill != 0x00 && fill != 0xFF) return address;
   uint32_t end = address;
-  while (end < trace_.stop && !Noted(end) && trace_.roles[end] == ByteRole::Byte &&
+  while (end < range_.stop && !Noted(end) && trace_.roles[end] == ByteRole::Byte &&
          image_.bytes[end] == fill) {
     ++end;
   }
@@ -105,7 +106,7 @@ uint32_t Reasons::FillEnd(uint32_t address) const {
 }
 
 void Reasons::JudgeUnreached() {
-  for (uint32_t address = trace_.start; address < trace_.stop;) {
+  for (uint32_t address = range_.start; address < range_.stop;) {
     if (Noted(address)) {
       ++address;
     } else if (trace_.roles[address] == ByteRole::Text) {
@@ -119,7 +120,7 @@ void Reasons::JudgeUnreached() {
   }
 }
 
-std::vector<TraceRegion> Reasons::Regions() {
+void Reasons::AddRegions(std::vector<TraceRegion>& regions) {
   Paint(DecidesCode, true);
   Paint([](TraceRule rule) { return !DecidesCode(rule) && !IsUserMark(rule) &&
                                     rule != TraceRule::Loaded; },
@@ -128,15 +129,12 @@ std::vector<TraceRegion> Reasons::Regions() {
   SpreadOverInstructions();
   ExtendLoads();
   JudgeUnreached();
-  std::vector<TraceRegion> regions;
-  for (uint32_t address = trace_.start; address < trace_.stop; ++address) {
-    if (regions.empty() || regions.back().reason != Why(address)) {
+  for (uint32_t address = range_.start; address < range_.stop; ++address) {
+    if (address == range_.start || regions.back().reason != Why(address)) {
       regions.push_back({static_cast<uint16_t>(address), 0, Why(address)});
     }
     regions.back().last = static_cast<uint16_t>(address);
   }
-  NameJumpsAndCalls(regions);
-  return regions;
 }
 
 bool NamesAJumpOrCall(TraceRule rule) {
@@ -146,9 +144,9 @@ bool NamesAJumpOrCall(TraceRule rule) {
 
 // The mnemonic of the jump or call that a region names, decoded from the bytes alone as the
 // trace decoded it: the trace need not keep it.
-void Reasons::NameJumpsAndCalls(std::vector<TraceRegion>& regions) const {
+void NameJumpsAndCalls(std::vector<TraceRegion>& regions, const MemoryImage& image) {
   const auto bytes = std::make_unique<MemoryImage>();
-  bytes->bytes = image_.bytes;
+  bytes->bytes = image.bytes;
   for (TraceRegion& region : regions) {
     if (!NamesAJumpOrCall(region.reason.rule)) continue;
     region.reason.via = DecodeItem(*bytes, region.reason.at).operation()->mnemonic;
@@ -162,7 +160,10 @@ std::string Via(const TraceReason& reason) {
 }  // namespace
 
 std::vector<TraceRegion> TraceRegions(const CodeTrace& trace, const MemoryImage& image) {
-  return Reasons(trace, image).Regions();
+  std::vector<TraceRegion> regions;
+  for (const TracedRange& range : trace.ranges) Reasons(trace, range, image).AddRegions(regions);
+  NameJumpsAndCalls(regions, image);
+  return regions;
 }
 
 const TraceRegion* RegionAt(std::span<const TraceRegion> regions, uint16_t address) {
@@ -212,18 +213,11 @@ std::string RegionText(const TraceRegion& region) {
   return HexWord(region.first) + "-" + HexWord(region.last) + ": " + ReasonText(region.reason);
 }
 
-std::vector<std::string> TraceReportLines(std::span<const CodeTrace> traces,
-                                          const MemoryImage& image) {
+std::vector<std::string> TraceReportLines(const CodeTrace& trace, const MemoryImage& image) {
   std::vector<std::string> lines;
-  for (const CodeTrace& trace : traces) {
-    for (const LostFlow& lost : trace.lostFlows) {
-      lines.push_back(HexWord(lost.address).substr(1) + ": " + LostFlowText(lost));
-    }
+  for (const LostFlow& lost : trace.lostFlows) {
+    lines.push_back(HexWord(lost.address).substr(1) + ": " + LostFlowText(lost));
   }
-  for (const CodeTrace& trace : traces) {
-    for (const TraceRegion& region : TraceRegions(trace, image)) {
-      lines.push_back(RegionText(region));
-    }
-  }
+  for (const TraceRegion& region : TraceRegions(trace, image)) lines.push_back(RegionText(region));
   return lines;
 }

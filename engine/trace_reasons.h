@@ -18,13 +18,13 @@ struct TraceRegion {
   bool operator==(const TraceRegion&) const = default;
 };
 
-// The regions of the traced span in address order: every byte of it in exactly one, and two
-// regions side by side have different reasons. An instruction takes the reason of the last
-// path that decoded its first byte; data, the last rule that found it, unless the user marked
-// it. image holds the bytes that were traced.
+// The regions of each traced range in turn, each range's in address order: every byte of it in
+// exactly one, and two regions side by side in it have different reasons. An instruction takes
+// the reason of the last path that decoded its first byte; data, the last rule that found it,
+// unless the user marked it. image holds the bytes that were traced.
 std::vector<TraceRegion> TraceRegions(const CodeTrace& trace, const MemoryImage& image);
 
-// The region that holds address, or null outside the span.
+// The region that holds address, or null outside every range.
 const TraceRegion* RegionAt(std::span<const TraceRegion> regions, uint16_t address);
 
 // "code, reached from $8003 (CALL)".
@@ -33,7 +33,6 @@ std::string ReasonText(const TraceReason& reason);
 // "$9000-$9010: code, reached from $8003 (CALL)".
 std::string RegionText(const TraceRegion& region);
 
-// What --trace-report writes for the traces of spans in address order: "ADDR: flow lost: ..."
-// for each lost flow, then the regions.
-std::vector<std::string> TraceReportLines(std::span<const CodeTrace> traces,
-                                          const MemoryImage& image);
+// What --trace-report writes for a trace: "ADDR: flow lost: ..." for each lost flow, then the
+// regions.
+std::vector<std::string> TraceReportLines(const CodeTrace& trace, const MemoryImage& image);

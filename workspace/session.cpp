@@ -38,10 +38,6 @@ std::string ImagePathInProject(const std::string& imagePath, const std::string& 
   return relative.empty() ? imagePath : relative.string();
 }
 
-void SetAddresses(AddressSet& addresses, const ListedSpan& span) {
-  for (int32_t address = span.start; address < span.end; ++address) addresses.set(address);
-}
-
 }  // namespace
 
 void EmptyMemory(Session& session) { session.image.bytes.fill(0); }
@@ -182,48 +178,21 @@ void ToggleEntryPoint(Session& session, uint16_t address) {
 
 // Every span is traced before any mark changes, so that a stopped trace changes nothing and
 // no span's trace reads the marks another has just made.
-std::optional<SessionTrace> TraceSession(Session& session,
-                                         const std::function<bool()>& cancelled) {
+std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool()>& cancelled) {
   const std::vector<ListedSpan> spans = ListedSpansOf(session);
   if (spans.empty()) return std::nullopt;
-  SessionTrace traces;
+  std::vector<TraceRequest> requests;
+  requests.reserve(spans.size());
   for (const ListedSpan& span : spans) {
-    std::optional<CodeTrace> trace =
-        TraceCode(session.image, session.userMarked,
-                  {span.start, span.end, session.entries, session.argumentRules}, cancelled);
-    if (!trace) return std::nullopt;
-    traces.push_back(std::move(*trace));
+    requests.push_back({span.start, span.end, session.entries, session.argumentRules});
   }
-  // Each trace marks everything outside its span as code: the other spans keep their marks.
-  AddressSet listed;
-  for (const ListedSpan& span : spans) SetAddresses(listed, span);
-  AddressSet texts;
-  for (std::size_t index = 0; index < spans.size(); ++index) {
-    AddressSet own;
-    SetAddresses(own, spans[index]);
-    ApplyTrace(traces[index], session.image, session.userMarked | (listed & ~own));
-    texts |= TextAddresses(traces[index]);
-  }
-  session.tracedTexts = texts;
+  std::optional<CodeTrace> trace =
+      TraceCode(session.image, session.userMarked, requests, cancelled);
+  if (!trace) return std::nullopt;
+  ApplyTrace(*trace, session.image, session.userMarked);
+  session.tracedTexts = TextAddresses(*trace);
   session.traced = true;
-  return traces;
-}
-
-std::vector<LostFlow> LostFlowsOf(const SessionTrace& trace) {
-  std::vector<LostFlow> lost;
-  for (const CodeTrace& span : trace) {
-    lost.insert(lost.end(), span.lostFlows.begin(), span.lostFlows.end());
-  }
-  return lost;
-}
-
-std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryImage& image) {
-  std::vector<TraceRegion> regions;
-  for (const CodeTrace& span : trace) {
-    const std::vector<TraceRegion> spanRegions = TraceRegions(span, image);
-    regions.insert(regions.end(), spanRegions.begin(), spanRegions.end());
-  }
-  return regions;
+  return trace;
 }
 
 bool HasNames(const Session& session) { return session.traced || !session.labels.empty(); }

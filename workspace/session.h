@@ -128,19 +128,12 @@ void ToggleEntryPoint(Session& session, uint16_t address);
 
 // ---- Trace -----------------------------------------------------------------------------------
 
-// One trace for each listed span, in address order.
-using SessionTrace = std::vector<CodeTrace>;
-
 // Tells code from data in each listed span by following the program from the span's start, the
 // restart addresses and the entry points, marks what it finds (the user's own marks stay) and
-// keeps the texts found. cancelled is asked as the trace goes; a cancelled trace changes nothing
-// and gives nothing, as does a session with nothing listed.
-std::optional<SessionTrace> TraceSession(Session& session,
-                                         const std::function<bool()>& cancelled);
-// Where the traces lost the flow, by address.
-std::vector<LostFlow> LostFlowsOf(const SessionTrace& trace);
-// Why the traces decided what they did, region by region, by address.
-std::vector<TraceRegion> TraceRegionsOf(const SessionTrace& trace, const MemoryImage& image);
+// keeps the texts found. The trace's ranges are the spans in address order. cancelled is asked
+// as the trace goes; a cancelled trace changes nothing and gives nothing, as does a session
+// with nothing listed.
+std::optional<CodeTrace> TraceSession(Session& session, const std::function<bool()>& cancelled);
 
 // ---- Names -----------------------------------------------------------------------------------
 

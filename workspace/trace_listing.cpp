@@ -42,8 +42,8 @@ std::string ProposedRule(const Desktop& desktop) {
 
 // Each line's tip says why the trace decided what it did there: "$8010-$8015: text, 5
 // characters and a zero".
-void ShowReasons(Desktop& desktop, const SessionTrace& trace) {
-  desktop.traceRegions = TraceRegionsOf(trace, desktop.session.image);
+void ShowReasons(Desktop& desktop, const CodeTrace& trace) {
+  desktop.traceRegions = TraceRegions(trace, desktop.session.image);
   ListingSetTips([&desktop](int index) -> std::string {
     const TraceRegion* region = RegionAt(desktop.traceRegions, desktop.rows[index].address);
     return region == nullptr ? "" : RegionText(*region);
@@ -61,14 +61,14 @@ void TraceListing(Desktop& desktop) {
   if (!ListedSpanOf(session)) return RebuildListing(desktop);
   // One step takes back the trace's marks and texts and brings back the comments it drops.
   RecordUndoStep(desktop);
-  const std::optional<SessionTrace> trace = TraceSession(session, [] {
+  const std::optional<CodeTrace> trace = TraceSession(session, [] {
     PollEvents();
     return EscapeDown();
   });
   if (!trace) return;
   desktop.pictured = true;
   ListAfresh(desktop);
-  CommentLostFlow(desktop, LostFlowsOf(*trace));
+  CommentLostFlow(desktop, trace->lostFlows);
   ShowReasons(desktop, *trace);
 }
 

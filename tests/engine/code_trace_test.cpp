@@ -9,6 +9,7 @@
 
 #include "engine/code_trace.h"
 #include "engine/range_driver.h"
+#include "engine/trace_reasons.h"
 #include "tests/common/assembled_program.h"
 #include "tests/common/random_image.h"
 
@@ -47,6 +48,13 @@ class CodeTraceTest : public ::testing::Test {
   }
 
   bool IsCodeAt(const std::string& label) const { return IsCode(Role(label)); }
+
+  // The rule that decided the bytes at label.
+  TraceRule RuleAt(const std::string& label) const {
+    const std::vector<TraceRegion> regions = TraceRegions(trace, image);
+    const TraceRegion* region = RegionAt(regions, program.Label(label));
+    return region ? region->reason.rule : TraceRule::Unreached;
+  }
 
   void SetUserMark(uint16_t address, Mark mark) {
     image.marks[address] = mark;
@@ -274,6 +282,10 @@ TEST_F(CodeTraceTest, AStretchIsCodeOnlyWithPlausibleInstructionsAndTargets) {
       {"ld a,1\n jr stretch", true},
       {"call $8001\n ret", false},                  // into the middle of LD A,nn
       {"ld a,1\n ld b,2\n ld c,3", false},          // falls off the end of the range
+      // Fill of either kind behind the code, too short to be padding, is left off it.
+      {"ld a,1\n ret\n db $00", true},
+      {"ld a,1\n ret\n db $FF,$FF", true},
+      {"ld a,1\n ret\n db $76", false},
   };
   for (const StretchCase& test : cases) {
     SCOPED_TRACE(test.stretch);
@@ -565,6 +577,105 @@ steps:  db $3E,$01,$C9
   }
 }
 
+// Data whose address the code loads is a table of pointers when half its words or more lead
+// to texts and routines: the words that lead elsewhere point at a NOP.
+TEST_F(CodeTraceTest, DataIsATableOfPointersWhenHalfItsWordsOrMoreArePointers) {
+  struct PointerCase {
+    std::string words;
+    bool table;
+  };
+  const std::vector<PointerCase> cases = {
+      {"dw name, run, other, other", true},
+      {"dw name, run, other, other, other", false},
+  };
+  for (const PointerCase& test : cases) {
+    SCOPED_TRACE(test.words);
+    Forget();
+    Trace(R"asm(
+        org $8000
+start:  ld hl,table
+        ld e,(hl)
+        ret
+table:  )asm" + test.words + R"asm(
+        dw 0
+name:   db "help",0
+run:    ld a,1
+        ret
+other:  db 0,$76
+)asm");
+    EXPECT_EQ(IsCodeAt("run"), test.table);
+    EXPECT_EQ(RuleAt("name"), test.table ? TraceRule::PointedText : TraceRule::UnreachedText);
+  }
+}
+
+// A routine whose address the code loads begins an item, or stands behind an instruction that
+// ends the flow: a RET one byte back, a JR two, a JP three. The same byte elsewhere is no end.
+// The routine is followed by bytes that are no code: only its loaded address makes it code.
+TEST_F(CodeTraceTest, ALoadedRoutineStandsBehindTheEndOfAFlow) {
+  struct BehindCase {
+    std::string before;
+    bool routine;
+  };
+  const std::vector<BehindCase> cases = {
+      {"ret", true},        {"db $C9,$76", false},
+      {"jr start", true},   {"db $18", false},      {"db $18,$76,$76", false},
+      {"jp start", true},   {"db $C3,$76", false},  {"db $C3,$76,$76,$76", false},
+  };
+  for (const BehindCase& test : cases) {
+    SCOPED_TRACE(test.before);
+    Forget();
+    Trace("org $8000\nstart: ld hl,routine\n push hl\n ret\n db $76\n " + test.before +
+          "\nroutine: ld a,1\n ret\n db 0,$76\n");
+    EXPECT_EQ(IsCodeAt("routine"), test.routine);
+  }
+}
+
+// Bytes that LD rr,nn loads the address of and that one of the next four instructions reads
+// through rr are data, however they read; loading rr again first makes them a routine.
+TEST_F(CodeTraceTest, BytesReadThroughTheLoadedPairAreDataUntilThePairIsLoadedAgain) {
+  struct ReadCase {
+    std::string code;
+    bool routine;
+  };
+  const std::vector<ReadCase> cases = {
+      {"ld hl,steps\n ld a,(hl)", false},
+      {"ld hl,steps\n ld hl,start\n ld a,(hl)", true},
+      {"ld hl,steps\n ld de,start\n ld a,(hl)", false},
+      {"ld hl,steps\n inc b\n inc b\n inc b\n ld a,(hl)", false},
+      {"ld hl,steps\n inc b\n inc b\n inc b\n inc b\n ld a,(hl)", true},
+  };
+  for (const ReadCase& test : cases) {
+    SCOPED_TRACE(test.code);
+    Forget();
+    Trace("org $8000\nstart: " + test.code + "\n out ($40),a\n ret\nsteps: db $3E,$01,$C9\n");
+    EXPECT_EQ(IsCodeAt("steps"), test.routine);
+  }
+}
+
+// A text that no path reaches ends with a zero of its own stretch: the NOP that a path reaches
+// right behind it stays an instruction. (The "v" of the text is HALT: it reads as no code.)
+TEST_F(CodeTraceTest, AnUnreachedTextEndsWithAZeroInsideItsStretch) {
+  Trace("org $8000\n jr code\ntext: db \"Moved\",0\ncode: ret\n");
+  EXPECT_EQ(RuleAt("text"), TraceRule::ZeroEndedText);
+  Forget();
+  Trace("org $8000\n jr code\ntext: db \"Moved\"\ncode: nop\n ret\n");
+  EXPECT_EQ(RuleAt("text"), TraceRule::UnreachedText);
+  EXPECT_EQ(Role("code"), ByteRole::Instruction);
+}
+
+// A chain of routines, each found only through the address the one before loads, is found a
+// round a piece for 64 rounds: the start in the first, the 63rd piece behind it in the last.
+TEST_F(CodeTraceTest, UnreachedBytesAreJudgedFor64Rounds) {
+  std::string source = "org $8000\n";
+  for (int piece = 0; piece < 66; ++piece) {
+    const std::string name = "piece" + std::to_string(piece);
+    source += name + ": ld hl,piece" + std::to_string(piece + 1) + "\n ret\n ds 4\n";
+  }
+  Trace(source + "piece66: ret\n");
+  EXPECT_TRUE(IsCodeAt("piece63"));
+  EXPECT_FALSE(IsCodeAt("piece64"));
+}
+
 TEST_F(CodeTraceTest, TheUsersMarksWin) {
   // A byte mark stops the path that runs into it; a code mark starts one.
   SetUserMark(0x8004, MarkByte);
@@ -602,6 +713,94 @@ TEST_F(CodeTraceTest, TheUsersMarksWin) {
   ApplyTrace(trace, image, userMarked);
   EXPECT_EQ(image.marks[0x8000], MarkWord);
   EXPECT_EQ(image.marks[0x8004], MarkByte);  // now the trace's own
+}
+
+// The user's marks that run on past the end of the range are noted up to it.
+TEST_F(CodeTraceTest, TheUsersMarksAreNotedUpToTheEndOfTheRange) {
+  for (uint16_t address = 0x8002; address <= 0x8005; ++address) SetUserMark(address, MarkByte);
+  Trace("org $8000\n ret\n db 1,2,3\n");
+  ASSERT_EQ(trace.ranges.size(), 1u);
+  ASSERT_FALSE(trace.ranges[0].notes.empty());
+  EXPECT_EQ(trace.ranges[0].notes.front(), (TraceNote{0x8002, 0x8003, {TraceRule::UserByte}}));
+}
+
+// A trace cancelled at any question gives nothing, whether it follows paths or judges unreached
+// bytes then; one that is never cancelled asks each of them once.
+TEST_F(CodeTraceTest, ATraceCancelledAtAnyQuestionGivesNothing) {
+  Trace("org $8000\n ret\n ld a,1\n ret\n db \"Text\",0\n");
+  const TraceRequest request{0x8000, static_cast<int32_t>(program.End())};
+  int questions = 0;
+  ASSERT_TRUE(TraceCode(image, userMarked, request, [&] { return ++questions < 0; }));
+  ASSERT_GT(questions, 1);
+  for (int cancelAt = 1; cancelAt <= questions; ++cancelAt) {
+    int asked = 0;
+    EXPECT_FALSE(TraceCode(image, userMarked, request, [&] { return ++asked == cancelAt; }))
+        << cancelAt;
+  }
+}
+
+// Ranges traced together give what each gives alone, though the first piece calls, loads,
+// stores into and reads through addresses of the second (whose trace must not take them for
+// its own findings), and the second is traced twice.
+TEST_F(CodeTraceTest, RangesTracedTogetherGiveWhatEachGivesAlone) {
+  program = AssembleText(R"asm(
+        org $0000
+two:    jp target
+        ds $0008-$,$FF
+rst8:   ld a,1
+        ret
+        ds $0010-$,$FF
+table:  dw r1, r2
+r1:     ld a,2
+        ret
+r2:     ld a,3
+        ret
+        ds 3,$FF
+steps:  ld b,c
+        ret
+        ds 3,$FF
+target: ld hl,menu
+        ret
+menu:   dw name1, run1, name2, run2
+name1:  db "help",0
+run1:   ld a,1
+        ret
+        db 0,$76
+name2:  db "dump",0
+run2:   ld a,2
+        ret
+        ds $0060-$,$FF
+one:    call rst8
+        ld hl,table
+        ld (two+1),hl
+        ld de,steps
+        ld a,(de)
+        ld hl,one
+        jp (hl)
+)asm");
+  ASSERT_TRUE(program.assembled) << program.messages;
+  std::copy(program.bytes.begin(), program.bytes.end(), image.bytes.begin());
+  const std::vector<uint16_t> entries = {program.Label("one")};
+  const TraceRequest one{program.Label("one"), static_cast<int32_t>(program.End()), entries};
+  const TraceRequest two{0, program.Label("one"), entries};
+  const std::vector<TraceRequest> requests = {one, two, two};
+  const std::optional<CodeTrace> together =
+      TraceCode(image, userMarked, requests, [] { return false; });
+  ASSERT_TRUE(together);
+  ASSERT_EQ(together->ranges.size(), requests.size());
+  std::vector<LostFlow> lostFlows;
+  for (std::size_t index = 0; index < requests.size(); ++index) {
+    SCOPED_TRACE(index);
+    const CodeTrace alone = TraceCode(image, userMarked, requests[index]);
+    const TracedRange& range = together->ranges[index];
+    EXPECT_EQ(range.start, alone.ranges[0].start);
+    EXPECT_EQ(range.stop, alone.ranges[0].stop);
+    EXPECT_EQ(range.notes, alone.ranges[0].notes);
+    EXPECT_TRUE(std::equal(alone.roles.begin() + range.start, alone.roles.begin() + range.stop,
+                           together->roles.begin() + range.start));
+    lostFlows.insert(lostFlows.end(), alone.lostFlows.begin(), alone.lostFlows.end());
+  }
+  EXPECT_EQ(together->lostFlows, lostFlows);
 }
 
 // Random bytes make paths into the middle of instructions everywhere: the instructions the trace

@@ -389,6 +389,25 @@ TEST(SourceExport, FillAndListsOfBytes) {
             }));
 }
 
+// Fill starts at eight equal bytes: seven stay in a list, eight end the list before them.
+TEST(SourceExport, FillStartsAtEightEqualBytes) {
+  const MarkedBytes seven = ByteData(Joined({{0x01}, Repeated(0xAA, 7), {0x02}}));
+  EXPECT_EQ(ExportLines(seven.image, 0x8000, seven.end, {Dialect::Pasmo}),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        DEFB $01,$AA,$AA,$AA,$AA,$AA,$AA,$AA",
+                "        DEFB $02",
+            }));
+  const MarkedBytes eight = ByteData(Joined({{0x01}, Repeated(0xAA, 8), {0x02}}));
+  EXPECT_EQ(ExportLines(eight.image, 0x8000, eight.end, {Dialect::Pasmo}),
+            (std::vector<std::string>{
+                "        ORG $8000",
+                "        DEFB $01",
+                "        DEFS 8,$AA",
+                "        DEFB $02",
+            }));
+}
+
 // A label or a comment starts a statement of its own, so that each stays at its address: a
 // jump into fill splits it, and a comment inside a list starts a new one.
 TEST(SourceExport, LabelsAndCommentsStartAStatement) {

@@ -180,6 +180,15 @@ six:    ld a,6
       "$8002-$8002: data, reached by no path, and not read as code",
       "$8003-$8004: code, reached from $8006 (JR)",
       "$8005-$8008: code, the start of the range"}},
+    {"the second byte of the first instruction, where another path starts, goes with it",
+     R"asm(
+        org $8000
+        ld a,$C9
+        ret
+)asm",
+     {.entries = {0x8001}},
+     {},
+     {"$8000-$8002: code, the start of the range"}},
 };
 
 TEST(TraceReasonsTable, EachRegionNamesTheRuleThatDecidedIt) {
@@ -206,6 +215,26 @@ TEST(TraceReasonsTable, EachRegionNamesTheRuleThatDecidedIt) {
     }
     EXPECT_EQ(regions, test.regions);
   }
+}
+
+// Ranges traced together are reported in turn: the lost flows of all, then the regions of each,
+// which end at its end even where the next range goes on with the same reason.
+TEST(TraceReasonsOfRanges, EachRangeIsReportedOnItsOwn) {
+  MemoryImage image;
+  const std::vector<uint8_t> bytes = {0xE9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xE9};  // JP (HL)
+  std::copy(bytes.begin(), bytes.end(), image.bytes.begin() + 0x8000);
+  const std::vector<TraceRequest> requests = {{0x8000, 0x8004, {0x8007}},
+                                              {0x8004, 0x8008, {0x8007}}};
+  const std::optional<CodeTrace> trace =
+      TraceCode(image, AddressSet{}, requests, [] { return false; });
+  ASSERT_TRUE(trace);
+  EXPECT_EQ(TraceReportLines(*trace, image),
+            (Strings{"8000: flow lost: jump to an address computed at run time",
+                     "8007: flow lost: jump to an address computed at run time",
+                     "$8000-$8000: code, the start of the range",
+                     "$8001-$8003: data, fill of $FF",
+                     "$8004-$8006: data, fill of $FF",
+                     "$8007-$8007: code, the entry point $8007"}));
 }
 
 }  // namespace
