@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/common/files.h"
+
 struct AssembledProgram {
   bool assembled = false;
   std::string messages;  // what pasmo printed
@@ -34,11 +36,6 @@ struct AssembledProgram {
 };
 
 namespace assembled_program_detail {
-
-inline std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 inline std::string RunCapturing(const std::string& command) {
   std::string output;
@@ -116,10 +113,10 @@ inline AssembledProgram AssembleFile(const std::filesystem::path& source,
                                            Quoted(source) + " " + Quoted(binary) + " " +
                                            Quoted(symbols));
   program.messages = listing;
-  const std::string bytes = ReadAll(binary);
+  const std::string bytes = ReadWholeFile(binary);
   program.bytes.assign(bytes.begin(), bytes.end());
   ReadListing(listing, program);
-  ReadLabels(ReadAll(symbols), program);
+  ReadLabels(ReadWholeFile(symbols), program);
   program.assembled = !program.bytes.empty() && program.code.size() == program.bytes.size();
   return program;
 }

@@ -49,7 +49,7 @@ class FrontEndsTest : public ShellTest {
   }
 
   std::string Read(const std::string& name) const {
-    return assembled_program_detail::ReadAll(folder / name);
+    return ReadWholeFile(folder / name);
   }
 };
 

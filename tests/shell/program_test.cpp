@@ -5,6 +5,7 @@
 #include "engine/memory_image.h"
 #include "engine/listing_line.h"
 #include "shell_fixture.h"
+#include "tests/common/files.h"
 #include "workspace/desktop.h"
 
 namespace {
@@ -406,8 +407,7 @@ TEST_F(ShellTest, ExportSourceFromTheToolsMenu) {
   ScriptMenu(110);
   ScriptAnswer((folder / "program").string(), 1);
   RunScript();
-  std::ifstream file(folder / "program.z80", std::ios::binary);
-  const std::string source(std::istreambuf_iterator<char>(file), {});
+  const std::string source = ReadWholeFile(folder / "program.z80");
   EXPECT_EQ(source, "        ORG $0000\r\n        SLI B\r\n        RET\r\n");
   EXPECT_TRUE(Headless().messages.empty());
 }
@@ -424,8 +424,7 @@ TEST_F(ShellTest, LabelDataInExportsSwitchesTheLabelsOfLoads) {
     ScriptMenu(110);
     ScriptAnswer((folder / "load").string());
     RunScript();
-    std::ifstream file(folder / "load.asm", std::ios::binary);
-    const std::string source(std::istreambuf_iterator<char>(file), {});
+    const std::string source = ReadWholeFile(folder / "load.asm");
     const std::string labelled = "        ORG $0000\r\n        LD HL,L0003\r\nL0003:\r\n        RET\r\n";
     const std::string plain = "        ORG $0000\r\n        LD HL,$0003\r\n        RET\r\n";
     EXPECT_EQ(source, data ? labelled : plain);
@@ -456,11 +455,6 @@ TEST_F(ShellTest, ImportFileFromTheToolsMenuListsAtOnce) {
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // A HEX file with nothing but its end record loads nothing: Import file says so and leaves the
 // work as it was, its comments and the steps to undo them with it.
 TEST_F(ShellTest, ImportFileOfAHexFileWithoutDataChangesNothing) {
@@ -489,10 +483,10 @@ TEST_F(ShellTest, ImportFileOfAHexFileWithoutDataChangesNothing) {
     EXPECT_EQ(Headless().messages[0].first, "Import file");
     EXPECT_EQ(Headless().messages[0].second,
               empty.string() + ": the HEX file holds no data records to load");
-    const std::string before = ReadFile(folder / "before.asm");
+    const std::string before = ReadWholeFile(folder / "before.asm");
     EXPECT_NE(before.find("back to the caller"), std::string::npos) << before;
-    EXPECT_EQ(ReadFile(folder / "after.asm"), before);
-    const std::string undone = ReadFile(folder / "undone.asm");
+    EXPECT_EQ(ReadWholeFile(folder / "after.asm"), before);
+    const std::string undone = ReadWholeFile(folder / "undone.asm");
     EXPECT_EQ(undone.find("back to the caller"), std::string::npos) << undone;
     EXPECT_NE(undone.find("RET"), std::string::npos) << undone;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell_fixture.h"
+#include "tests/common/files.h"
 #include "workspace/desktop.h"
 
 namespace {
@@ -52,10 +53,7 @@ class UndoTest : public ShellTest {
   std::string Listing(const std::string& name) { return Read(name + ".asm"); }
   std::string Project(const std::string& name) { return Read(name + ".qvp"); }
 
-  std::string Read(const std::string& file) {
-    std::ifstream stream(folder / file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  }
+  std::string Read(const std::string& file) { return ReadWholeFile(folder / file); }
 
   uint16_t SelectedAddress() const { return desktop.rows.at(ListingSelected()).address; }
 };

@@ -220,7 +220,7 @@ TEST_F(ImportTest, AutoImportListsAtOnceAndAProjectReopensThroughTheLoader) {
 
   ScriptAnswer((folder / "game").string());
   SaveProjectFile(desktop);
-  const std::string project = ReadBytes(folder / "game.qvp");
+  const std::string project = ReadWholeFile(folder / "game.qvp");
   EXPECT_NE(project.find("\nloader msx-rom\nstart "), std::string::npos) << project;
 
   ResetDesktop(desktop, folder.string());

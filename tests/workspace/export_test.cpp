@@ -43,12 +43,12 @@ TEST_F(ExportTest, EntryOfTheRequesterPicksTheAssembler) {
   EXPECT_EQ(box.defaultPath, folder.string() + "/");
   EXPECT_EQ(box.patterns, "pasmo source (*.asm)|*.asm|z80asm source (*.z80)|*.z80");
   EXPECT_EQ(box.patternIndex, 0);
-  EXPECT_EQ(ReadBytes(Out() / "prog.asm"),
+  EXPECT_EQ(ReadWholeFile(Out() / "prog.asm"),
             "        ORG $8000\r\nL8000:\r\n        SLL B\r\n        OTIR\r\n        JP L8000\r\n");
   EXPECT_EQ(desktop.lastDirectory, Out().string() + "/");
 
   Export((Out() / "prog").string(), 1);
-  EXPECT_EQ(ReadBytes(Out() / "prog.z80"),
+  EXPECT_EQ(ReadWholeFile(Out() / "prog.z80"),
             "        ORG $8000\r\nL8000:\r\n        SLI B\r\n        OTIR\r\n        JP L8000\r\n");
   EXPECT_TRUE(Headless().messages.empty());
 }
@@ -68,12 +68,12 @@ TEST_F(ExportTest, CarriesTheCommentsOfTheListing) {
   ScriptAnswer("send the block");
   EditComment(desktop);
   Export((Out() / "commented").string());
-  EXPECT_NE(ReadBytes(Out() / "commented.asm").find("        OTIR                    ; send the block\r\n"),
+  EXPECT_NE(ReadWholeFile(Out() / "commented.asm").find("        OTIR                    ; send the block\r\n"),
             std::string::npos);
 
   RebuildListing(desktop);
   Export((Out() / "rebuilt").string());
-  EXPECT_EQ(ReadBytes(Out() / "rebuilt.asm").find("send the block"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(Out() / "rebuilt.asm").find("send the block"), std::string::npos);
 }
 
 // A mark set after the last Disassemble counts already: the export lists what the next one
@@ -82,7 +82,7 @@ TEST_F(ExportTest, UsesTheMarksAsTheyAreNow) {
   ListingSelect(2);  // JP $8000
   MarkSelectedLine(desktop, MarkWord);
   Export((Out() / "marked").string());
-  EXPECT_EQ(ReadBytes(Out() / "marked.asm"),
+  EXPECT_EQ(ReadWholeFile(Out() / "marked.asm"),
             "        ORG $8000\r\n        SLL B\r\n        OTIR\r\n        DEFW $00C3\r\n"
             "        ADD A,B\r\n");
 }
@@ -91,12 +91,12 @@ TEST_F(ExportTest, UsesTheMarksAsTheyAreNow) {
 TEST_F(ExportTest, WhereFromCommentsWhileTheItemIsOn) {
   session.whereFromComments = !session.whereFromComments;
   Export((Out() / "from").string());
-  EXPECT_EQ(ReadBytes(Out() / "from.asm"),
+  EXPECT_EQ(ReadWholeFile(Out() / "from.asm"),
             "        ORG $8000\r\nL8000:                          ; from L8000+4\r\n"
             "        SLL B\r\n        OTIR\r\n        JP L8000\r\n");
   session.whereFromComments = !session.whereFromComments;
   Export((Out() / "plain").string());
-  EXPECT_EQ(ReadBytes(Out() / "plain.asm").find("; from"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(Out() / "plain.asm").find("; from"), std::string::npos);
 }
 
 TEST_F(ExportTest, NothingToExportAndCancel) {

@@ -117,12 +117,12 @@ TEST_F(LabelsTest, ExportsTheLabelsOfTheExport) {
   EXPECT_TRUE(Headless().messages.empty());
   SymbolTable written;
   std::string error;
-  ASSERT_TRUE(ReadSymbolText(ReadBytes(folder / "program.sym"), written, error)) << error;
+  ASSERT_TRUE(ReadSymbolText(ReadWholeFile(folder / "program.sym"), written, error)) << error;
   EXPECT_EQ(written, (SymbolTable{{0x8000, {"MAIN"}}, {0x8003, {"DONE"}}, {0x8004, {"L8004"}}}));
 
   ScriptAnswer((folder / "program").string());
   ExportSourceFile(desktop);
-  const std::string source = ReadBytes(folder / "program.asm");
+  const std::string source = ReadWholeFile(folder / "program.asm");
   EXPECT_NE(source.find("        JR DONE\r\n"), std::string::npos) << source;
 
   LoadImage(desktop, (folder / "missing.bin").string());

@@ -54,7 +54,7 @@ TEST_F(NamesTest, ALabelShowsAtOnceAtItsAddressAndAtEveryCallUntilShowNamesIsOff
   SaveListing(desktop);
   std::string saved;
   for (const std::string& line : Named) saved += line + "\r\n";
-  EXPECT_EQ(ReadBytes(folder / "named.lst"), saved);
+  EXPECT_EQ(ReadWholeFile(folder / "named.lst"), saved);
   EXPECT_TRUE(Headless().messages.empty());
 }
 

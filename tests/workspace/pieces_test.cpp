@@ -49,7 +49,7 @@ class PiecesTest : public WorkspaceTest {
   std::string Exported(const std::string& name) {
     ScriptAnswer((folder / name).string());
     ExportSourceFile(desktop);
-    return ReadBytes(folder / (name + ".asm"));
+    return ReadWholeFile(folder / (name + ".asm"));
   }
 
   // Both assemblers take the source and give each piece's bytes at its address.

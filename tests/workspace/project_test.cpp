@@ -90,7 +90,7 @@ class ProjectTest : public WorkspaceTest {
 
   std::string ExportedSource(const fs::path& path) {
     Answer(ExportSourceFile, path.string());
-    return ReadBytes(path.string() + ".asm");
+    return ReadWholeFile(path.string() + ".asm");
   }
 
   void StartAfresh() {
@@ -134,7 +134,7 @@ TEST_F(ProjectTest, ReopenedProjectListsAndExportsAsTheSessionDid) {
     EXPECT_TRUE(CurrentState(session) == project.state) << project.name;
   }
   // The image is named from the project's folder, so that both can move together.
-  EXPECT_NE(ReadBytes(Projects() / "rom0.qvp").find("\nimage \"../roms/rom.bin\"\n"),
+  EXPECT_NE(ReadWholeFile(Projects() / "rom0.qvp").find("\nimage \"../roms/rom.bin\"\n"),
             std::string::npos);
 }
 
@@ -166,7 +166,7 @@ TEST_F(ProjectTest, ProjectsOfTracedSessionsReadBack) {
     }
     const std::string name = "round" + std::to_string(round);
     Answer(SaveProjectFile, (Projects() / name).string());
-    const std::string saved = ReadBytes(Projects() / (name + ".qvp"));
+    const std::string saved = ReadWholeFile(Projects() / (name + ".qvp"));
     Project project;
     std::string error;
     ASSERT_TRUE(ReadProjectText(saved, project, error)) << name << ": " << error;
@@ -178,7 +178,7 @@ TEST_F(ProjectTest, ProjectsOfTracedSessionsReadBack) {
     Answer(OpenProjectFile, (Projects() / (name + ".qvp")).string());
     Answer(SaveProjectFile, (Projects() / (name + "-again")).string());
     EXPECT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
-    EXPECT_EQ(ReadBytes(Projects() / (name + "-again.qvp")), saved) << name;
+    EXPECT_EQ(ReadWholeFile(Projects() / (name + "-again.qvp")), saved) << name;
   }
   EXPECT_TRUE(traceTextOnUserMark && userText && tracedMark) << "the sessions lack a shape";
 }
@@ -208,7 +208,7 @@ TEST_F(ProjectTest, SaveRequesterAndWhatItRefuses) {
 
 // The user is told which of size and digest differ, and a No leaves the session untouched.
 TEST_F(ProjectTest, ImageThatDiffersFromTheProjectIsOpenedOnlyWhenTheUserSaysSo) {
-  const std::string original = ReadBytes(Rom());
+  const std::string original = ReadWholeFile(Rom());
   std::string changed = original;
   changed[0x20] ^= 1;
   struct Case {
@@ -222,10 +222,10 @@ TEST_F(ProjectTest, ImageThatDiffersFromTheProjectIsOpenedOnlyWhenTheUserSaysSo)
   };
   for (const Case& test : cases) {
     StartAfresh();
-    WriteBytes(Rom(), original);
+    WriteWholeFile(Rom(), original);
     LoadImage(desktop, Rom().string());
     Answer(SaveProjectFile, (Projects() / "rom").string());
-    WriteBytes(Rom(), test.bytes);
+    WriteWholeFile(Rom(), test.bytes);
     StartAfresh();
     DropImage(desktop, File("other.bin", "\x3E\x05\xC9").string());
     const SessionState before = CurrentState(session);
@@ -253,7 +253,7 @@ TEST_F(ProjectTest, ImageThatDiffersFromTheProjectIsOpenedOnlyWhenTheUserSaysSo)
 TEST_F(ProjectTest, ProjectThatCannotBeReadChangesNothing) {
   DropImage(desktop, Rom().string());
   Answer(SaveProjectFile, (Projects() / "good").string());
-  const std::string good = ReadBytes(Projects() / "good.qvp");
+  const std::string good = ReadWholeFile(Projects() / "good.qvp");
   const std::size_t afterStart = good.find('\n', good.find("\nstart ") + 1) + 1;
   const std::size_t startLine = std::count(good.begin(), good.begin() + afterStart, '\n');
   struct Case {
@@ -335,7 +335,7 @@ TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
   ASSERT_EQ(Headless().messages.size(), 1u);
   EXPECT_EQ(Headless().messages[0].second, "End of memory");
 
-  const std::string windowSave = ReadBytes(folder / "desktop.lst");
+  const std::string windowSave = ReadWholeFile(folder / "desktop.lst");
   EXPECT_EQ(assembled_program_detail::RunCapturing(std::string(QUORVANE_CLI) + " --project " +
                                                    assembled_program_detail::Quoted(project)),
             windowSave);
@@ -351,9 +351,9 @@ TEST_F(TopOfMemoryProjectTest, BatchToolPlacesCommentsAsTheDesktopDoes) {
   for (const std::string& line : expected) {
     EXPECT_NE(windowSave.find(line), std::string::npos) << line << "\nin\n" << windowSave;
   }
-  EXPECT_EQ(ReadBytes(folder / "again.qvp"), ReadBytes(project));
+  EXPECT_EQ(ReadWholeFile(folder / "again.qvp"), ReadWholeFile(project));
   // Bytes that are not UTF-8 show as their values, in the export too: both files are UTF-8.
-  const std::string source = ReadBytes(folder / "source.asm");
+  const std::string source = ReadWholeFile(folder / "source.asm");
   EXPECT_NE(source.find("; raw\\x85 byte \\xF4\\x90\\x80\\x80\r\n"), std::string::npos) << source;
   for (const std::string& text : {windowSave, source}) {
     for (std::string_view rest = text; !rest.empty();) {
@@ -382,9 +382,9 @@ TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
   fs::create_symlink(Rom(), folder / "image.qvp");
   fs::create_symlink(symbols, folder / "names.qvp");
   fs::create_symlink(project, folder / "project.asm");
-  const std::string image = ReadBytes(Rom());
-  const std::string names = ReadBytes(symbols);
-  const std::string projectText = ReadBytes(project);
+  const std::string image = ReadWholeFile(Rom());
+  const std::string names = ReadWholeFile(symbols);
+  const std::string projectText = ReadWholeFile(project);
   struct Case {
     void (*command)(Desktop&);
     std::string title;
@@ -408,9 +408,9 @@ TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
     test.command(desktop);
     EXPECT_EQ(Headless().messages,
               (Messages{{test.title, "Input file, not replaced:" + test.path.string()}}));
-    EXPECT_EQ(ReadBytes(Rom()), image);
-    EXPECT_EQ(ReadBytes(symbols), names);
-    EXPECT_EQ(ReadBytes(project), projectText);
+    EXPECT_EQ(ReadWholeFile(Rom()), image);
+    EXPECT_EQ(ReadWholeFile(symbols), names);
+    EXPECT_EQ(ReadWholeFile(project), projectText);
   }
   Headless().messages.clear();
   Answer(SaveProjectFile, project.string());
@@ -422,11 +422,11 @@ TEST_F(ProjectTest, NoCommandWritesOverAFileTheSessionRead) {
 TEST_F(ProjectTest, SavedProjectKeepsTheFactsOfTheBytesLoaded) {
   LoadImage(desktop, Rom().string());
   Answer(SaveProjectFile, (Projects() / "before").string());
-  std::string changed = ReadBytes(Rom());
+  std::string changed = ReadWholeFile(Rom());
   changed[0x10] ^= 1;
-  WriteBytes(Rom(), changed);
+  WriteWholeFile(Rom(), changed);
   Answer(SaveProjectFile, (Projects() / "after").string());
-  EXPECT_EQ(ReadBytes(Projects() / "after.qvp"), ReadBytes(Projects() / "before.qvp"));
+  EXPECT_EQ(ReadWholeFile(Projects() / "after.qvp"), ReadWholeFile(Projects() / "before.qvp"));
   StartAfresh();
   ScriptAnswer((Projects() / "after.qvp").string());
   ScriptYesNo(false);
@@ -444,7 +444,7 @@ TEST_F(ProjectTest, SavedProjectKeepsTheFactsOfTheBytesLoaded) {
 TEST_F(ProjectTest, ProjectsBothFrontEndsRead) {
   DropImage(desktop, Rom().string());
   Answer(SaveProjectFile, (Projects() / "good").string());
-  const std::string good = ReadBytes(Projects() / "good.qvp");
+  const std::string good = ReadWholeFile(Projects() / "good.qvp");
   const std::vector<std::string> listing = ListingLines();
   const fs::path fifo = folder / "rom.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -466,9 +466,9 @@ TEST_F(ProjectTest, ProjectsBothFrontEndsRead) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     StartAfresh();
-    WriteBytes(Projects() / test.name, test.text);
+    WriteWholeFile(Projects() / test.name, test.text);
     std::thread writer;
-    if (test.name == "fifo.qvp") writer = std::thread(FeedFifo, fifo, ReadBytes(Rom()));
+    if (test.name == "fifo.qvp") writer = std::thread(FeedFifo, fifo, ReadWholeFile(Rom()));
     Answer(OpenProjectFile, (Projects() / test.name).string());
     if (writer.joinable()) writer.join();
     const Messages endOfMemory = {{"Load file", "End of memory"}};

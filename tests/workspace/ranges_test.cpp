@@ -77,7 +77,7 @@ TEST_F(RangesTest, TextIsDefmInTheExportAndAssemblesToTheSameBytes) {
   RebuildListing(desktop);
   for (int pattern : {0, 1}) {
     const std::string path = Export(pattern);
-    const std::string source = ReadBytes(path);
+    const std::string source = ReadWholeFile(path);
     EXPECT_NE(source.find("        DEFM \"HELLO\",$0D,$00\r\n"), std::string::npos) << source;
     const Assembly assembly = Assemble(AssemblerNames()[pattern], path, folder);
     ASSERT_TRUE(assembly.succeeded) << assembly.messages;

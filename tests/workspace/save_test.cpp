@@ -52,7 +52,7 @@ TEST_P(ExtensionTable, SelectedEntryDecidesTheExtension) {
   Save((Out() / save.typed).string(), save.patternIndex);
 
   EXPECT_EQ(NamesIn(Out()), std::set<std::string>{save.saved});
-  EXPECT_EQ(ReadBytes(Out() / save.saved), TwoNops);
+  EXPECT_EQ(ReadWholeFile(Out() / save.saved), TwoNops);
   EXPECT_EQ(desktop.lastDirectory, OutDirectory());
   EXPECT_TRUE(Headless().messages.empty());
 }
@@ -90,13 +90,13 @@ TEST_F(SaveTest, RequesterOffersBothKindsFromLastDirectory) {
 TEST_F(SaveTest, WritesUtf8WithoutByteOrderMarkAndCrLfAfterEveryLine) {
   ShowLines({"0000 NOP;\xC3\xA4", "", "0001 NOP"}, 0);
   Save((Out() / "text").string());
-  EXPECT_EQ(ReadBytes(Out() / "text.asm"), "0000 NOP;\xC3\xA4\r\n\r\n0001 NOP\r\n");
+  EXPECT_EQ(ReadWholeFile(Out() / "text.asm"), "0000 NOP;\xC3\xA4\r\n\r\n0001 NOP\r\n");
 }
 
 TEST_F(SaveTest, ReplacesAnExistingLongerFileWithoutAsking) {
-  WriteBytes(Out() / "prog.asm", std::string(100, 'x'));
+  WriteWholeFile(Out() / "prog.asm", std::string(100, 'x'));
   Save((Out() / "prog.asm").string());
-  EXPECT_EQ(ReadBytes(Out() / "prog.asm"), TwoNops);
+  EXPECT_EQ(ReadWholeFile(Out() / "prog.asm"), TwoNops);
   EXPECT_EQ(NamesIn(Out()), std::set<std::string>{"prog.asm"});
   EXPECT_EQ(Headless().boxes.size(), 1u);
   EXPECT_TRUE(Headless().messages.empty());
@@ -160,7 +160,7 @@ class FailedSaveTable : public SaveTest, public ::testing::WithParamInterface<Fa
       fs::permissions(Out(), fs::perms::owner_read | fs::perms::owner_exec);
       return Out() / "prog.asm";
     }
-    WriteBytes(Out() / "prog.asm", OldContent);
+    WriteWholeFile(Out() / "prog.asm", OldContent);
     if (name == "unwritable_file") fs::permissions(Out() / "prog.asm", fs::perms::owner_read);
     return Out() / "prog.asm";
   }
@@ -191,7 +191,7 @@ TEST_P(FailedSaveTable, ReportsThePathAndLeavesTheOldFile) {
   EXPECT_EQ(desktop.lastDirectory, folder.string() + "/");
   EXPECT_EQ(NamesIn(Out()), before) << "a temporary file was left behind";
   if (oldFile) {
-    EXPECT_EQ(ReadBytes(target), OldContent);
+    EXPECT_EQ(ReadWholeFile(target), OldContent);
   }
 }
 
@@ -218,15 +218,15 @@ uid_t OwnerOf(const fs::path& path) {
 // What editors do: a link is followed and its target replaced, a hard link shares the new
 // content, and the file keeps its mode and owner.
 TEST_F(SaveTest, ReplacingKeepsLinksModeAndOwner) {
-  WriteBytes(Out() / "real.asm", "old");
+  WriteWholeFile(Out() / "real.asm", "old");
   fs::create_symlink("real.asm", Out() / "link.asm");
   fs::create_symlink(Out() / "link.asm", Out() / "chain.asm");
   fs::create_symlink("made.asm", Out() / "dangling.asm");
-  WriteBytes(Out() / "shared.asm", "old");
+  WriteWholeFile(Out() / "shared.asm", "old");
   fs::create_hard_link(Out() / "shared.asm", Out() / "other-name.asm");
-  WriteBytes(Out() / "private.asm", "old");
+  WriteWholeFile(Out() / "private.asm", "old");
   fs::permissions(Out() / "private.asm", fs::perms::owner_read | fs::perms::owner_write);
-  WriteBytes(Out() / "nobodys.asm", "old");
+  WriteWholeFile(Out() / "nobodys.asm", "old");
   const bool root = geteuid() == 0;
   if (root) {
     ASSERT_EQ(chown((Out() / "nobodys.asm").c_str(), NobodyUser, NobodyUser), 0);
@@ -241,7 +241,7 @@ TEST_F(SaveTest, ReplacingKeepsLinksModeAndOwner) {
   EXPECT_TRUE(Headless().messages.empty());
   for (const char* name : {"real.asm", "made.asm", "shared.asm", "other-name.asm", "private.asm",
                            "nobodys.asm"}) {
-    EXPECT_EQ(ReadBytes(Out() / name), TwoNops) << name;
+    EXPECT_EQ(ReadWholeFile(Out() / name), TwoNops) << name;
   }
   for (const char* name : {"link.asm", "chain.asm", "dangling.asm"}) {
     EXPECT_TRUE(fs::is_symlink(Out() / name)) << name;
@@ -254,7 +254,7 @@ TEST_F(SaveTest, ReplacingKeepsLinksModeAndOwner) {
 
 // A writable file in a folder that refuses new files is written in place.
 TEST_F(SaveTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
-  WriteBytes(Out() / "prog.asm", "the old listing, longer than the new one\r\n");
+  WriteWholeFile(Out() / "prog.asm", "the old listing, longer than the new one\r\n");
   fs::permissions(Out(), fs::perms::owner_read | fs::perms::owner_exec);
   {
     FileModesEnforced modes;
@@ -262,7 +262,7 @@ TEST_F(SaveTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
   }
   fs::permissions(Out(), fs::perms::owner_all);
   EXPECT_TRUE(Headless().messages.empty());
-  EXPECT_EQ(ReadBytes(Out() / "prog.asm"), TwoNops);
+  EXPECT_EQ(ReadWholeFile(Out() / "prog.asm"), TwoNops);
   EXPECT_EQ(NamesIn(Out()), std::set<std::string>{"prog.asm"});
 }
 
@@ -277,9 +277,9 @@ TEST_F(SaveTest, AnotherUsersFilesAsNobody) {
   const fs::perms everyone = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms everyoneWrites = everyone | fs::perms::owner_write | fs::perms::group_write |
                                    fs::perms::others_write;
-  WriteBytes(Out() / "protected.asm", "old");
+  WriteWholeFile(Out() / "protected.asm", "old");
   fs::permissions(Out() / "protected.asm", everyone);
-  WriteBytes(Out() / "shared.asm", "old");
+  WriteWholeFile(Out() / "shared.asm", "old");
   fs::permissions(Out() / "shared.asm", everyoneWrites);
   {
     ActingAsNobody nobody;
@@ -288,8 +288,8 @@ TEST_F(SaveTest, AnotherUsersFilesAsNobody) {
   }
   EXPECT_EQ(Headless().messages,
             (Messages{{"Save file", "Write protected:" + (Out() / "protected.asm").string()}}));
-  EXPECT_EQ(ReadBytes(Out() / "protected.asm"), "old");
-  EXPECT_EQ(ReadBytes(Out() / "shared.asm"), TwoNops);
+  EXPECT_EQ(ReadWholeFile(Out() / "protected.asm"), "old");
+  EXPECT_EQ(ReadWholeFile(Out() / "shared.asm"), TwoNops);
   EXPECT_EQ(ModeOf(Out() / "protected.asm"), everyone);
   EXPECT_EQ(ModeOf(Out() / "shared.asm"), everyoneWrites);
   EXPECT_EQ(OwnerOf(Out() / "protected.asm"), 0u);
@@ -301,11 +301,11 @@ TEST_F(SaveTest, AnotherUsersFilesAsNobody) {
 // never stand in the way of a later save.
 TEST_F(SaveTest, LeftoverTemporaryFilesDoNotBlockASave) {
   for (int index = 0; index < 100; ++index) {
-    WriteBytes(Out() / ("prog.asm.save-" + std::to_string(index)), "x");
+    WriteWholeFile(Out() / ("prog.asm.save-" + std::to_string(index)), "x");
   }
   Save((Out() / "prog.asm").string());
   EXPECT_TRUE(Headless().messages.empty());
-  EXPECT_EQ(ReadBytes(Out() / "prog.asm"), TwoNops);
+  EXPECT_EQ(ReadWholeFile(Out() / "prog.asm"), TwoNops);
 }
 
 }  // namespace

@@ -19,9 +19,7 @@ class TraceTest : public WorkspaceTest {
   }
 
   AssembledProgram LoadTestProgram(const std::string& name) {
-    const std::string path = std::string(QUORVANE_TEST_PROGRAMS) + "/" + name;
-    std::ifstream file(path);
-    return Load(std::string(std::istreambuf_iterator<char>(file), {}));
+    return Load(ReadWholeFile(fs::path(QUORVANE_TEST_PROGRAMS) / name));
   }
 
   static int IndexOfAddress(uint16_t address) {
@@ -131,8 +129,8 @@ TEST_F(TraceTest, ExportWritesTheTextsOfTheLastTraceAsDefm) {
   const std::string path = (folder / "game").string();
   ScriptAnswer(path);
   ExportSourceFile(desktop);
-  EXPECT_NE(ReadBytes(path + ".asm").find("        DEFM \"THE TOWER\",$00\r\n"), std::string::npos)
-      << ReadBytes(path + ".asm");
+  EXPECT_NE(ReadWholeFile(path + ".asm").find("        DEFM \"THE TOWER\",$00\r\n"), std::string::npos)
+      << ReadWholeFile(path + ".asm");
   ClearMarks(session);
   EXPECT_TRUE(session.tracedTexts.none());
 }

@@ -18,6 +18,7 @@
 #include "engine/listing_line.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "tests/common/files.h"
 #include "tests/common/listing_rows.h"
 #include "tests/common/test_support.h"
 #include "workspace/desktop.h"
@@ -26,15 +27,6 @@
 namespace fs = std::filesystem;
 
 using Messages = std::vector<std::pair<std::string, std::string>>;
-
-inline std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Bytes that differ from their neighbours, so a copy to the wrong place shows.
 inline std::string PatternBytes(std::size_t count, int seed = 1) {
@@ -62,7 +54,7 @@ class WorkspaceTest : public ::testing::Test {
   }
 
   fs::path File(const std::string& name, const std::string& bytes) const {
-    WriteBytes(folder / name, bytes);
+    WriteWholeFile(folder / name, bytes);
     return folder / name;
   }
 
