@@ -135,6 +135,24 @@ std::vector<ListedSpan> ListedSpansOf(const Session& session) {
   return spans;
 }
 
+std::optional<MemoryImage> ImageCutAtPieceEnds(const Session& session,
+                                               const std::vector<ListedSpan>& spans) {
+  if (session.load.container == Container::Raw) return std::nullopt;
+  std::optional<MemoryImage> cut;
+  for (const ListedSpan& span : spans) {
+    const uint32_t stop = RangeStop(span.end);
+    Item last{};
+    ForEachItem(session.image, span.start, span.end, [&](const Item& item) {
+      last = item;
+      return true;
+    });
+    if (uint32_t{last.address} + last.length <= stop) continue;
+    if (!cut) cut = session.image;
+    cut->MarkRange(last.address, static_cast<uint16_t>(stop - 1), MarkByte);
+  }
+  return cut;
+}
+
 void MarkAddresses(Session& session, uint16_t first, uint16_t last, Mark mark) {
   session.image.MarkRange(first, last, mark);
   for (uint32_t address = first; address <= last; ++address) {

@@ -111,6 +111,12 @@ std::optional<ListedSpan> ListedSpanOf(const Session& session);
 // Every span Disassemble lists, in address order: the one of ListedSpanOf after a raw load, the
 // segments after a container's.
 std::vector<ListedSpan> ListedSpansOf(const Session& session);
+// The image a listing of the spans reads, where it differs from the session's: an item of a
+// loaded piece never takes bytes from behind the piece, so one that would run past the piece's
+// end lists as the bytes the piece holds, as the export writes it. None after a raw load, and
+// none where every piece ends behind a whole item.
+std::optional<MemoryImage> ImageCutAtPieceEnds(const Session& session,
+                                               const std::vector<ListedSpan>& spans);
 
 // ---- Marks, entries and rules ----------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // the batch tool all list through here.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/listing_names.h"
@@ -23,12 +24,14 @@ template <class Sink, class Cancelled>
 void ListSession(const Session& session, Sink& sink, Cancelled cancelled,
                  NamesShown namesShown = NamesShown::Yes) {
   const std::vector<ListedSpan> spans = ListedSpansOf(session);
+  const std::optional<MemoryImage> cut = ImageCutAtPieceEnds(session, spans);
+  const MemoryImage& image = cut ? *cut : session.image;
   bool stopped = false;
   const auto cancelledOnce = [&] { return stopped = cancelled(); };
   const auto listSpans = [&](auto& lines) {
     for (const ListedSpan& span : spans) {
       if (stopped) break;
-      ListRange(session.image, session.format, span.start, span.end, lines, cancelledOnce);
+      ListRange(image, session.format, span.start, span.end, lines, cancelledOnce);
     }
   };
   const auto listCommented = [&](auto& lines) {

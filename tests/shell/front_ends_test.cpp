@@ -62,13 +62,18 @@ TEST_F(FrontEndsTest, EveryLoadButOpenListsAsTheBatchToolDoesWhateverWasLoadedBe
     int menu;
     std::string answer;
     int pattern;
+    // The CALL at the load's end: a piece's item stops where the piece does; a raw file's
+    // item reads on into the empty memory behind it, as a raw listing always has.
+    std::string cutCall;
   };
   const fs::path raw = WriteFile("cut.bin", "\x3E\x01\xC9\xCD");
+  const std::string pieceCut = "0003          CD   DEFB $CD\r\n";
+  const std::string rawCut = "0003    CD 00 00   CALL $0000\r\n";
   const Case cases[] = {
-      {"hex", 135, CutCallHex().string(), HexPattern},
-      {"raw", 135, raw.string(), AutoPattern},
-      {"hex-project", 131, (folder / "hex.qvp").string(), 0},
-      {"raw-project", 131, (folder / "raw.qvp").string(), 0},
+      {"hex", 135, CutCallHex().string(), HexPattern, pieceCut},
+      {"raw", 135, raw.string(), AutoPattern, rawCut},
+      {"hex-project", 131, (folder / "hex.qvp").string(), 0, pieceCut},
+      {"raw-project", 131, (folder / "raw.qvp").string(), 0, rawCut},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -82,7 +87,7 @@ TEST_F(FrontEndsTest, EveryLoadButOpenListsAsTheBatchToolDoesWhateverWasLoadedBe
     RunScript();
     ASSERT_EQ(Headless().messages, EndOfMemoryOnly());
     const std::string listing = Read(test.name + ".lst");
-    EXPECT_NE(listing.find("0003    CD 00 00   CALL $0000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(test.cutCall), std::string::npos) << listing;
     EXPECT_EQ(listing, BatchListing(folder / (test.name + ".qvp")));
   }
 }

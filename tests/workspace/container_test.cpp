@@ -79,14 +79,17 @@ void LoadContainer(Session& session, const ContainerImage& image, const Bytes& f
   TakeContainerMeaning(session, image);
 }
 
-// The same memory loaded raw at one segment's address, with the container's entries and its
-// header marked and named by hand.
+// The same memory loaded raw at one segment's address, as a piece of its own (so that its
+// last item stops where the segment does), with the container's entries and its header
+// marked and named by hand.
 void LoadRawTwin(Session& raw, const ContainerImage& image, const Segment& segment) {
   for (const Segment& other : image.segments) {
     std::copy(other.bytes.begin(), other.bytes.end(), raw.image.bytes.begin() + other.address);
   }
   raw.start = segment.address;
   TakeImage(raw, "raw", FileOf(segment.bytes));
+  raw.load.container = image.format;
+  raw.load.segments = {{segment.address, static_cast<uint32_t>(segment.bytes.size())}};
   raw.entries = image.entries;
   for (const HeaderField& field : image.header) {
     MarkAddresses(raw, field.first, field.last, field.word ? MarkWord : MarkByte);
