@@ -9,6 +9,7 @@
 
 #include "engine/decoder.h"
 #include "engine/hex_text.h"
+#include "engine/inline_arguments.h"
 #include "engine/range_driver.h"
 
 namespace {
@@ -106,16 +107,33 @@ constexpr uint32_t FewestTableJumps = 3;
 constexpr uint32_t ShortestPadding = 3;
 // Printable characters in a row that make a text, when letters and blanks are the most of them.
 constexpr uint32_t ShortestText = 4;
+// Words in a row that each lead to a known instruction and make a table of vectors: two could
+// be anything else.
+constexpr uint32_t FewestVectors = 3;
+// A pattern of up to this many bytes, repeated at least so often, is fill or a table of
+// records: code repeats itself four times at most (RRCA four times for a nibble).
+constexpr uint32_t LongestPattern = 4;
+constexpr uint32_t FewestRepeats = 5;
+// A font of 8 by 8 cells: this many characters in a row, each with a blank row at the same
+// place, is no code.
+constexpr uint32_t FontCell = 8;
+constexpr uint32_t ShortestFont = 16;
 // Rounds of looking at unreached bytes, each after following what the last one found. A program
 // needs a few (those of the tests and the corpus at most 6: a table leads to routines that load
 // another table ...); a chain of pieces each found only through the one before would take a
 // round a piece, and every round goes over the whole range: after this many, what is still
 // unreached is data.
 constexpr int MostRounds = 64;
+// Rounds of the sweep: each round sweeps every gap; a round after the first finds only what
+// the paths of the one before left, and the programs of the corpus need at most three.
+constexpr int MostSweeps = 3;
 
 bool IsPrintable(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 bool IsLetterOrBlank(uint8_t byte) {
   return byte == ' ' || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+bool IsAlphanumeric(uint8_t byte) {
+  return IsLetterOrBlank(byte) || (byte >= '0' && byte <= '9');
 }
 
 class Tracer {
@@ -132,6 +150,7 @@ class Tracer {
   struct Path {
     uint16_t address;
     int32_t from;
+    bool swept = false;  // the sweep started it, or a path the sweep started leads here
   };
 
   bool InRange(uint32_t address) const { return address >= start_ && address < stop_; }
@@ -151,6 +170,7 @@ class Tracer {
   }
 
   void Push(uint16_t address, int32_t from);
+  void PushSwept(uint16_t address, int32_t from);
   void Push(uint16_t address, TraceReason why);
   void PushGuess(uint16_t address, TraceReason why);
   int32_t Origin(TraceReason why);
@@ -163,12 +183,18 @@ class Tracer {
   void FollowPaths();
   void Follow(const Path& path);
   uint32_t DecodedEnd(Path path);
+  bool SweptGoesOn(const Item& item, bool first) const;
   std::optional<uint32_t> Successor(const Item& item);
   bool ReadsReturnAddress(uint16_t routine) const;
   void NoteAddresses(const Item& item);
-  const CallArguments* ArgumentsOf(uint16_t routine) const;
-  std::optional<uint32_t> ArgumentsEnd(uint32_t at, const CallArguments& rule) const;
-  void MarkArguments(uint32_t at, const CallArguments& rule, uint16_t call);
+  // The arguments behind a call of a routine: how they end, and the rule that found them.
+  struct ArgumentRule {
+    InlineArguments shape;
+    TraceRule rule;
+  };
+  std::optional<ArgumentRule> ArgumentsOf(uint16_t routine) const;
+  std::optional<uint32_t> ArgumentsEnd(uint32_t at, const InlineArguments& shape) const;
+  void MarkArguments(uint32_t at, const ArgumentRule& rule, const Item& call);
   std::optional<uint32_t> DataWithin(uint32_t first, uint32_t behind) const;
 
   void Resolve();
@@ -178,6 +204,11 @@ class Tracer {
   // (tables, pointers and texts it loads), or also how they read.
   enum class Judging { Evidence, AlsoLooks };
   bool FindMoreEntries(Judging judging);
+  bool SweepGaps();
+  std::pair<uint32_t, bool> SweepPiece(uint32_t first, uint32_t behind);
+  uint32_t TextEnd(uint32_t address, uint32_t behind) const;
+  uint32_t FontEnd(uint32_t address, uint32_t behind) const;
+  uint32_t DataLookEnd(uint32_t address, uint32_t behind) const;
   uint32_t PaddingEnd(uint32_t address, uint32_t behind) const;
   bool ExamineGap(uint32_t first, uint32_t behind, Judging judging);
   uint32_t ZeroEndedTextEnd(uint32_t address, uint32_t behind) const;
@@ -197,7 +228,9 @@ class Tracer {
   // How bytes read from an address on: as code up to where its flow ends, as no code, or as
   // plausible instructions for longer than the trace follows them.
   enum class Reading { Code, NotCode, TooLong };
-  Reading ReadAsCode(uint32_t address, int instructions = ProbeInstructions) const;
+  // end, when given, is where the bytes read end.
+  Reading ReadAsCode(uint32_t address, int instructions = ProbeInstructions,
+                     uint32_t* end = nullptr) const;
   std::optional<uint32_t> NextInstruction(const Item& item) const;
 
   void ClassifyUnreached();
@@ -209,12 +242,17 @@ class Tracer {
   const AddressSet& userMarked_;
   const std::function<bool()>& cancelled_;
   bool stopped_ = false;
+  bool followingSwept_ = false;  // the path decoded now is one the sweep started or led to
   AddressSet userData_;    // the user's byte and word marks
   // The range traced now and its request.
   const TraceRequest* request_ = nullptr;
   uint32_t start_ = 0;
   uint32_t stop_ = 0;
   std::vector<CallArguments> rules_;  // by routine, for ArgumentsOf
+  // What each routine called is found to take behind its call, once it has been looked at.
+  mutable std::vector<std::optional<InlineArguments>> inferred_ =
+      std::vector<std::optional<InlineArguments>>(MemorySize);
+  mutable AddressSet inferredKnown_;
   // What the trace of the range learns. The sets and tables by address are read only inside
   // the range, so that the next range need clear only its own addresses.
   AddressSet labels_;      // entries, and where jumps, calls and tables lead
@@ -271,8 +309,14 @@ void Tracer::Begin(const TraceRequest& request) {
 }
 
 void Tracer::Push(uint16_t address, int32_t from) {
+  if (followingSwept_) return PushSwept(address, from);
   labels_.set(address);
   gathered_.paths.push_back({address, from});
+}
+
+// A path of the sweep: it names no label and ends where the bytes stop reading as code.
+void Tracer::PushSwept(uint16_t address, int32_t from) {
+  gathered_.paths.push_back({address, from, true});
 }
 
 void Tracer::Push(uint16_t address, TraceReason why) { Push(address, Origin(why)); }
@@ -384,16 +428,25 @@ void Tracer::Follow(const Path& path) {
   }
 }
 
+// Whether a path of the sweep takes the item: an instruction a programmer writes, not at an
+// address the code loads (data it reads), and, where the path starts, not data by its look.
+bool Tracer::SweptGoesOn(const Item& item, bool first) const {
+  return WouldBeWritten(item) && !referenced_[item.address] &&
+         !(first && DataLookEnd(item.address, stop_) > item.address);
+}
+
 // Decodes the instructions of the path; returns the end of the last, or the path's address
 // when it decodes none.
 uint32_t Tracer::DecodedEnd(Path path) {
   uint32_t address = path.address;
   uint32_t decodedEnd = path.address;
   int32_t from = path.from;
+  followingSwept_ = path.swept;
   while (InRange(address) && lengths_[address] == 0) {
     const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
     const uint32_t behind = address + item.length;
     if (behind > stop_) break;  // the program goes on beyond the bytes we have
+    if (path.swept && !SweptGoesOn(item, address == path.address)) break;
     if (const std::optional<uint32_t> data = DataWithin(address, behind)) {
       if (from >= 0) Lose(static_cast<uint32_t>(from), LostFlowKind::RunsIntoData, *data);
       break;
@@ -418,13 +471,14 @@ std::optional<uint32_t> Tracer::Successor(const Item& item) {
       const uint16_t routine = *item.Target();
       Push(routine, item.address);
       if (HasTargetWord(item)) gathered_.absoluteJumps.push_back(item.address);
-      const CallArguments* rule = ArgumentsOf(routine);
+      const std::optional<ArgumentRule> rule = ArgumentsOf(routine);
       if (!rule && ReadsReturnAddress(routine)) {
         Lose(item.address, LostFlowKind::ReturnAddressRead, routine);
       }
       if (!rule) return behind;
-      MarkArguments(behind, *rule, item.address);
-      return ArgumentsEnd(behind, *rule);
+      MarkArguments(behind, *rule, item);
+      if (!rule->shape.returns) return std::nullopt;
+      return ArgumentsEnd(behind, rule->shape);
     }
     case FlowKind::Jump:
       if (item.operation()->indirect) {
@@ -458,7 +512,8 @@ void Tracer::NoteAddresses(const Item& item) {
   const Operation& operation = *item.operation();
   if (operation.mnemonic != Mnemonic::LD) return;
   const auto& [to, from, unused] = operation.operands;
-  if (from.kind == OperandKind::Immediate16) {
+  // What a path of the sweep loads is no evidence: its bytes may be data read as code.
+  if (from.kind == OperandKind::Immediate16 && !followingSwept_) {
     if (!referenced_[item.operand]) gathered_.loads.emplace_back(item.operand, item.address);
     referenced_.set(item.operand);
     NoteReadThrough(item);
@@ -503,50 +558,78 @@ void Tracer::NoteReadThrough(const Item& load) {
   }
 }
 
-// The rules sorted by routine, in the order given among those of one routine: the last of its
-// run is the one that counts.
-const CallArguments* Tracer::ArgumentsOf(uint16_t routine) const {
+// What the user's rule of each kind says, in the order of ArgumentKind.
+constexpr InlineArguments UserShapes[] = {
+    {ArgumentEnd::Count, 1}, {ArgumentEnd::Count, 2}, {ArgumentEnd::Zero}};
+constexpr TraceRule UserArgumentRules[] = {TraceRule::ArgumentBytes, TraceRule::ArgumentWord,
+                                           TraceRule::ArgumentString};
+
+// The user's rule for the routine, else what its code says. The rules are sorted by routine,
+// in the order given among those of one routine: the last of its run is the one that counts.
+std::optional<Tracer::ArgumentRule> Tracer::ArgumentsOf(uint16_t routine) const {
   const auto behind = std::upper_bound(
       rules_.begin(), rules_.end(), routine,
       [](uint16_t target, const CallArguments& rule) { return target < rule.target; });
-  if (behind == rules_.begin() || std::prev(behind)->target != routine) return nullptr;
-  return &*std::prev(behind);
+  if (behind != rules_.begin() && std::prev(behind)->target == routine) {
+    const CallArguments& user = *std::prev(behind);
+    const auto kind = static_cast<int>(user.kind);
+    InlineArguments shape = UserShapes[kind];
+    if (user.kind == ArgumentKind::Bytes) shape.count = user.count;
+    return ArgumentRule{shape, UserArgumentRules[kind]};
+  }
+  if (!inferredKnown_[routine]) {
+    inferredKnown_.set(routine);
+    inferred_[routine] = InferInlineArguments(*code_, routine);
+  }
+  const std::optional<InlineArguments>& inferred = inferred_[routine];
+  if (!inferred || (inferred->end == ArgumentEnd::Count && inferred->count == 0 &&
+                    inferred->returns)) {
+    return std::nullopt;
+  }
+  return ArgumentRule{*inferred, TraceRule::ReadArguments};
+}
+
+// Where the arguments from at on end: behind their last byte.
+uint32_t ArgumentsStop(const MemoryImage& code, uint32_t at, const InlineArguments& shape,
+                       uint32_t stop) {
+  if (shape.end == ArgumentEnd::Count) return at + shape.count;
+  uint32_t behind = at;
+  const auto ends = [&](uint8_t byte) {
+    switch (shape.end) {
+      case ArgumentEnd::Zero: return byte == 0;
+      case ArgumentEnd::TopBit: return (byte & 0x80) != 0;
+      case ArgumentEnd::Byte: return byte == shape.endByte;
+      case ArgumentEnd::Count: break;
+    }
+    return true;
+  };
+  while (behind < stop && !ends(code.bytes[behind])) ++behind;
+  return behind + 1;
 }
 
 // Behind the arguments, or nothing when they run out of the range.
-std::optional<uint32_t> Tracer::ArgumentsEnd(uint32_t at, const CallArguments& rule) const {
-  uint32_t behind = at;
-  switch (rule.kind) {
-    case ArgumentKind::Bytes: behind = at + rule.count; break;
-    case ArgumentKind::Word: behind = at + 2; break;
-    case ArgumentKind::String:
-      while (InRange(behind) && code_->bytes[behind] != 0) ++behind;
-      ++behind;
-      break;
-  }
+std::optional<uint32_t> Tracer::ArgumentsEnd(uint32_t at, const InlineArguments& shape) const {
+  const uint32_t behind = ArgumentsStop(*code_, at, shape, stop_);
   if (behind > stop_) return std::nullopt;
   return behind;
 }
 
-// The rule of each kind of argument, in the order of ArgumentKind.
-constexpr TraceRule ArgumentRules[] = {TraceRule::ArgumentBytes, TraceRule::ArgumentWord,
-                                       TraceRule::ArgumentString};
-
-void Tracer::MarkArguments(uint32_t at, const CallArguments& rule, uint16_t call) {
-  const uint32_t behind = ArgumentsEnd(at, rule).value_or(stop_);
+void Tracer::MarkArguments(uint32_t at, const ArgumentRule& rule, const Item& call) {
+  const uint32_t behind = std::min(ArgumentsStop(*code_, at, rule.shape, stop_), stop_);
   if (behind > at) {
-    const TraceRule argumentRule = ArgumentRules[static_cast<int>(rule.kind)];
-    gathered_.notes.push_back(Note(at, behind, Because(argumentRule, call)));
+    TraceReason why = Because(rule.rule, call.address);
+    if (rule.rule == TraceRule::ReadArguments) why.count = *call.Target();
+    gathered_.notes.push_back(Note(at, behind, why));
   }
+  const bool characters = rule.shape.end != ArgumentEnd::Count;
   for (uint32_t address = at; address < behind; ++address) {
-    switch (rule.kind) {
-      case ArgumentKind::Bytes: found_[address] = ByteRole::Byte; break;
-      case ArgumentKind::Word:
-        found_[address] = address == at ? ByteRole::Word : ByteRole::WordHigh;
-        break;
-      case ArgumentKind::String:
-        found_[address] = code_->bytes[address] == 0 ? ByteRole::Byte : ByteRole::Text;
-        break;
+    const uint8_t byte = code_->bytes[address];
+    if (rule.rule == TraceRule::ArgumentWord) {
+      found_[address] = address == at ? ByteRole::Word : ByteRole::WordHigh;
+    } else if (characters && IsPrintable(byte & 0x7F) && (byte < 0x80 || address + 1 == behind)) {
+      found_[address] = ByteRole::Text;
+    } else {
+      found_[address] = ByteRole::Byte;
     }
   }
 }
@@ -601,6 +684,101 @@ bool Tracer::FindMoreEntries(Judging judging) {
     address = gapEnd;
   }
   return found;
+}
+
+// The floor under everything else: what is still unreached after the evidence is swept as a
+// plain disassembler would, as code wherever it reads as code and does not look like data. A
+// gap is swept from its start up to an address the code loads: from there on it is data that
+// the code reads. True when a path starts.
+bool Tracer::SweepGaps() {
+  bool found = false;
+  for (uint32_t address = start_; address < stop_;) {
+    if (!IsUnclassified(address)) {
+      ++address;
+      continue;
+    }
+    uint32_t gapEnd = address + 1;
+    while (gapEnd < stop_ && IsUnclassified(gapEnd)) ++gapEnd;
+    for (uint32_t piece = address; piece < gapEnd && !referenced_[piece];) {
+      const auto [next, started] = SweepPiece(piece, gapEnd);
+      found = found || started;
+      piece = next;
+    }
+    address = gapEnd;
+  }
+  return found;
+}
+
+// Starts a path at first when the bytes from there read as code. Returns where the bytes read
+// end (as code, as data by their look, or a byte that does not read as code) and whether a
+// path starts.
+std::pair<uint32_t, bool> Tracer::SweepPiece(uint32_t first, uint32_t behind) {
+  if (const uint32_t end = DataLookEnd(first, behind); end > first) return {end, false};
+  uint32_t end = first;
+  if (ReadAsCode(first, ProbeInstructions, &end) == Reading::NotCode) return {first + 1, false};
+  // One instruction that falls into known code is as likely a stray byte of data.
+  const Item item = DecodeItem(*code_, static_cast<uint16_t>(first));
+  if (item.FallsThrough() && IsInstructionStart(first + item.length)) return {first + 1, false};
+  probed_.set(first);
+  PushSwept(static_cast<uint16_t>(first), Origin(Because(TraceRule::ReadsAsCode)));
+  return {std::max(end, first + 1), true};
+}
+
+// The last character of a word of a table of words, with bit 7 set; $80 ends an empty one.
+bool EndsAWord(uint8_t byte) {
+  return byte == 0x80 || (byte >= 0xA0 && IsPrintable(byte & 0x7F));
+}
+
+bool IsTextual(uint8_t byte) {
+  return IsPrintable(byte) || byte == '\r' || byte == '\n' || byte == '\t';
+}
+
+// Where a text that starts at address ends: characters, and words whose last character has
+// bit 7 set, one after the other, mostly letters and digits; address when there is none.
+uint32_t Tracer::TextEnd(uint32_t address, uint32_t behind) const {
+  uint32_t end = address;
+  uint32_t letters = 0;
+  while (end < behind) {
+    const uint32_t word = end;
+    while (end < behind && IsTextual(code_->bytes[end])) {
+      letters += IsAlphanumeric(code_->bytes[end++]);
+    }
+    // A word ends in a character with bit 7 set; only $80 ends an empty one.
+    if (end >= behind || !EndsAWord(code_->bytes[end])) break;
+    if (end == word && code_->bytes[end] != 0x80) break;
+    letters += IsAlphanumeric(code_->bytes[end++] & 0x7F);
+  }
+  return end - address >= ShortestText && 2 * letters > end - address ? end : address;
+}
+
+// Where bytes that look like data end: a text, words that each lead to a known instruction (a
+// table of vectors), or a pattern of a few bytes repeated (fill, a table of records); address
+// when they do not.
+// Where a font that starts at address ends: characters of 8 bytes, each with a blank row
+// ($00) at the same place in its cell, one after the other; address when there is none.
+uint32_t Tracer::FontEnd(uint32_t address, uint32_t behind) const {
+  uint32_t end = address;
+  for (uint32_t row = 0; row < FontCell; ++row) {
+    uint32_t cells = address;
+    while (cells + FontCell <= behind && code_->bytes[cells + row] == 0) cells += FontCell;
+    if (cells - address >= FontCell * ShortestFont) end = std::max(end, cells);
+  }
+  return end;
+}
+
+uint32_t Tracer::DataLookEnd(uint32_t address, uint32_t behind) const {
+  if (const uint32_t end = TextEnd(address, behind); end > address) return end;
+  // A font holds runs of $00 that cut the bytes into pieces: it is looked for beyond them.
+  if (const uint32_t end = FontEnd(address, stop_); end > address) return std::min(end, behind);
+  uint32_t words = address;
+  while (words + 2 <= behind && IsInstructionStart(WordAt(words))) words += 2;
+  if (words - address >= 2 * FewestVectors) return words;
+  for (uint32_t period = 1; period <= LongestPattern; ++period) {
+    uint32_t run = address + period;
+    while (run < behind && code_->bytes[run] == code_->bytes[run - period]) ++run;
+    if (run - address >= FewestRepeats * period) return run;
+  }
+  return address;
 }
 
 // Where padding of $00 or $FF ends: bytes that code does not hold three of in a row.
@@ -730,7 +908,7 @@ bool Tracer::CouldBeRoutine(uint32_t address) const {
   };
   const bool behindFlowEnd = byteBack(1) == 0xC9 || byteBack(2) == 0x18 || byteBack(3) == 0xC3;
   return (BeginsAnItem(address) || behindFlowEnd) && ReadAsCode(address) != Reading::NotCode &&
-         ZeroEndedTextEnd(address, stop_) == address;
+         ZeroEndedTextEnd(address, stop_) == address && TextEnd(address, stop_) == address;
 }
 
 bool Tracer::PushIfRoutine(uint32_t address, TraceReason why) {
@@ -824,8 +1002,8 @@ std::optional<uint32_t> Tracer::NextInstruction(const Item& item) const {
   const uint32_t behind = uint32_t{item.address} + item.length;
   const std::optional<uint16_t> target = item.Target();
   const bool calls = item.flow() == FlowKind::Call || item.flow() == FlowKind::Restart;
-  const CallArguments* rule = calls ? ArgumentsOf(*target) : nullptr;
-  return rule ? ArgumentsEnd(behind, *rule) : behind;
+  const std::optional<ArgumentRule> rule = calls ? ArgumentsOf(*target) : std::nullopt;
+  return rule ? ArgumentsEnd(behind, rule->shape) : behind;
 }
 
 // A jump or call out of unreached bytes must land where code can start: on a known
@@ -835,7 +1013,8 @@ bool Tracer::TargetFits(const Item& item) const {
   const std::optional<uint16_t> target = item.Target();
   if (!target) return true;
   if (!InRange(*target)) return !IsRelativeJump(item);
-  return IsInstructionStart(*target) || IsUnclassified(*target);
+  return IsInstructionStart(*target) ||
+         (IsUnclassified(*target) && PaddingEnd(*target, stop_) == *target);
 }
 
 // Where paths start in unreached bytes from first up to behind that read as code from end to
@@ -844,6 +1023,7 @@ bool Tracer::TargetFits(const Item& item) const {
 // so that the whole stretch is traced at once. Empty when the bytes are not code; code that
 // runs into the middle of an instruction is not code.
 std::vector<uint32_t> Tracer::CodeStretchStarts(uint32_t first, uint32_t behind) const {
+  if (DataLookEnd(first, behind) > first) return {};  // its look outweighs its reading
   std::vector<uint32_t> starts{first};
   uint32_t address = first;
   bool flowEnds = false;
@@ -863,8 +1043,9 @@ std::vector<uint32_t> Tracer::CodeStretchStarts(uint32_t first, uint32_t behind)
 // jump or return or into a known instruction.
 bool Tracer::StartsLikeCode(uint32_t address) const { return ReadAsCode(address) == Reading::Code; }
 
-Tracer::Reading Tracer::ReadAsCode(uint32_t address, int instructions) const {
+Tracer::Reading Tracer::ReadAsCode(uint32_t address, int instructions, uint32_t* end) const {
   for (int count = 0; count < instructions; ++count) {
+    if (end) *end = address;
     if (IsInstructionStart(address)) return count > 0 ? Reading::Code : Reading::NotCode;
     if (!InRange(address) || !IsUnclassified(address)) return Reading::NotCode;
     const Item item = DecodeItem(*code_, static_cast<uint16_t>(address));
@@ -873,6 +1054,7 @@ Tracer::Reading Tracer::ReadAsCode(uint32_t address, int instructions) const {
     for (uint32_t inside = address + 1; inside < *next; ++inside) {
       if (!InRange(inside) || !IsUnclassified(inside)) return Reading::NotCode;
     }
+    if (end) *end = *next;
     if (!item.FallsThrough()) return Reading::Code;
     address = *next;
   }
@@ -954,13 +1136,14 @@ bool Tracer::Trace(const TraceRequest& request, CodeTrace& trace) {
   Begin(request);
   Seed();
   int rounds = 0;
+  int sweeps = 0;
   do {
     FollowPaths();
     if (stopped_) return false;
     Resolve();
   } while (++rounds < MostRounds &&
            (FindMoreEntries(Judging::Evidence) || PushMachineEntries() ||
-            FindMoreEntries(Judging::AlsoLooks)));
+            FindMoreEntries(Judging::AlsoLooks) || (sweeps++ < MostSweeps && SweepGaps())));
   if (stopped_) return false;
   ClassifyUnreached();
   std::copy(roles_.begin() + start_, roles_.begin() + stop_, trace.roles.begin() + start_);

@@ -86,6 +86,8 @@ enum class TraceRule : uint8_t {
   ArgumentBytes,       // data: the bytes behind the call or restart at at
   ArgumentWord,        // data: the word behind the call or restart at at
   ArgumentString,      // text: the string behind the call or restart at at
+  ReadArguments,       // data: the arguments behind the call or restart at at, which the
+                       // routine at count reads through its return address
   AddressTable,        // data: a table of count words to code, its address loaded by the LD at at
   ZeroEndedText,       // text: count characters at at and a zero
   PointedText,         // text: count characters (and a zero) that the pointers at at lead to

@@ -139,7 +139,8 @@ void Reasons::AddRegions(std::vector<TraceRegion>& regions) {
 
 bool NamesAJumpOrCall(TraceRule rule) {
   return rule == TraceRule::ReachedFrom || rule == TraceRule::ArgumentBytes ||
-         rule == TraceRule::ArgumentWord || rule == TraceRule::ArgumentString;
+         rule == TraceRule::ArgumentWord || rule == TraceRule::ArgumentString ||
+         rule == TraceRule::ReadArguments;
 }
 
 // The mnemonic of the jump or call that a region names, decoded from the bytes alone as the
@@ -197,6 +198,9 @@ std::string ReasonText(const TraceReason& reason) {
     case TraceRule::ArgumentBytes: return said("the arguments of the " + Via(reason));
     case TraceRule::ArgumentWord: return said("the word argument of the " + Via(reason));
     case TraceRule::ArgumentString: return said("the string argument of the " + Via(reason));
+    case TraceRule::ReadArguments:
+      return said("the arguments of the " + Via(reason) + ": the routine at " +
+                  HexWord(reason.count) + " reads them");
     case TraceRule::AddressTable:
       return said("a table of " + count + " addresses of code, loaded at " + at);
     case TraceRule::ZeroEndedText: return said(count + " characters and a zero");

@@ -958,7 +958,7 @@ TEST_F(CliTest, TraceTakesEntriesAndKeepsTheMarksGiven) {
         ret
 helper: ld b,2
         ld c,3
-        ret
+        jr $-$40
         db "Helper",0
 )asm";
   const AssembledProgram tool = AssembleFile(PathOf("tool.asm"), folder_);
@@ -975,11 +975,11 @@ helper: ld b,2
   const std::vector<std::string> marked = run({"--entry", "$8003", "--byte", "$8005"});
   EXPECT_EQ(std::vector<std::string>(marked.begin() + 2, marked.begin() + 6),
             (std::vector<std::string>{"8003 LD B,$02", "8005 DEFB $0E", "8006 DEFB $03",
-                                      "8007 DEFB $C9"}));
+                                      "8007 DEFB $18"}));
   // A run of code marks is entered at its start: the text is listed as the code it would be.
-  const std::vector<std::string> forced = run({"--code", "$8008-$800E"});
-  EXPECT_EQ(LineAt(forced, 0x8008), "8008 LD C,B");
-  EXPECT_EQ(LineAt(forced, 0x800D), "800D LD (HL),D");
+  const std::vector<std::string> forced = run({"--code", "$8009-$800F"});
+  EXPECT_EQ(LineAt(forced, 0x8009), "8009 LD C,B");
+  EXPECT_EQ(LineAt(forced, 0x800E), "800E LD (HL),D");
 }
 
 // Traced and exported, the ROM's texts come out as DEFM, and the source still assembles back to

@@ -255,6 +255,98 @@ TEST_F(CodeTraceTest, APathThatRunsIntoDataIsReportedAtTheInstructionBeforeEvenA
 }
 
 // Unreached bytes behind a RET, each case a stretch with what makes it code or data.
+// What no path reaches and no evidence decides is swept as a plain disassembler sweeps it:
+// code where it reads as code, data where it looks like data. Each stretch stands behind
+// "ld a,0 / ret" at $8000, the range's start, and in front of three ED FF, which no code holds
+// (an instruction can take two bytes of them as its operand), and "last: ld a,2 / ret".
+TEST_F(CodeTraceTest, WhatNothingElseDecidesIsSweptAsCodeUnlessItLooksLikeData) {
+  struct SweepCase {
+    std::string stretch;
+    bool code;
+  };
+  const std::vector<SweepCase> cases = {
+      {"ld b,2\n ld c,3\n ret", true},  // a routine that nothing calls
+      {"db \"1234567890-=\",0", false},  // digits are characters of a text too
+      {"db \"AN\",'D'+$80,\"O\",'R'+$80,\"NO\",'T'+$80", false},  // words ended by bit 7
+      {"db \"Hi\",13,10,\"there\"", false},                          // a line break inside
+      {"db $80,\"Start tape\",'.'+$80", false},  // behind an empty word of a table
+      {"db \"A\",'I'+$80,\"B\",'I'+$80", false},   // the last letters count: LD B,C / RET
+      {"db \"A\",'I'+$80", true},                    // three characters are no text
+      {"db \"ABC\",$A0,\"D\",'I'+$80", false},       // a blank with bit 7 ends a word
+      {"ld c,b\n inc bc\n ld c,b\n inc bc\n ld c,b\n ret", true},  // letters and code
+      {"dw $8002,$8002,$8002\n ret", false},  // three vectors of the RET at $8002
+      {"dw $8002,$8002\n ret", true},         // two are as likely LD (BC),A / ADD A,B
+      {"rrca\n rrca\n rrca\n rrca\n ret", true},  // a pattern repeated four times is code
+      {"rrca\n rrca\n rrca\n rrca\n rrca\n ret", false},
+      {"db $43,1,$43,1,$43,1,$43,1,$43,1", false},  // records of two bytes
+      // A font: sixteen characters of 8 by 8, each with its bottom row blank; fifteen are not.
+      {"rept 16\n db $3E,$10,$28,$44,$7C,$44,$C9,0\n endm", false},
+      {"rept 15\n db $3E,$10,$28,$44,$7C,$44,$C9,0\n endm", true},
+      {"ld a,1\n jr $+2\n db 0,0,0", false},        // a jump into fill
+      {"ld a,1\n jr $+3\n db 0,0,0", true},         // one behind its start
+  };
+  for (const SweepCase& test : cases) {
+    SCOPED_TRACE(test.stretch);
+    Forget();
+    Trace("org $8000\n ld a,0\n ret\nstretch: " + test.stretch +
+          "\n db $ED,$FF,$ED,$FF,$ED,$FF\nlast: ld a,2\n ret\n");
+    EXPECT_EQ(IsCodeAt("stretch"), test.code);
+  }
+  // Four RRCA that fall into known code starting with a fifth are code: the pattern is looked
+  // for in the stretch only.
+  Forget();
+  Trace("org $8000\n ld a,0\n ret\nstretch: rrca\n rrca\n rrca\n rrca\nentry: rrca\n ret\n",
+        {.entries = {0x8007}});
+  EXPECT_TRUE(IsCodeAt("stretch"));
+  // One instruction that falls into known code is as likely a stray byte of data; two are code.
+  for (const auto& [bytes, code] : {std::pair{"$02", false}, std::pair{"$02,$02", true}}) {
+    SCOPED_TRACE(bytes);
+    Forget();
+    Trace(std::string("org $8000\n ld a,0\n ret\n db $FF\nstretch: db ") + bytes +
+              "\nlast: ld a,2\n ret\n",
+          {.entries = {static_cast<uint16_t>(code ? 0x8006 : 0x8005)}});
+    EXPECT_EQ(IsCodeAt("stretch"), code);
+  }
+}
+
+// Bytes whose address the code loads are data up to the next thing the code names, however they
+// read; what a path of the sweep loads says nothing, since its bytes may be data read as code.
+TEST_F(CodeTraceTest, TheSweepLeavesLoadedBytesAloneAndItsOwnLoadsProveNothing) {
+  // The $FF (RST $38, which no code holds here) keeps the stretch behind it from reading as
+  // code from its first byte on: only the sweep takes what follows.
+  Trace(R"asm(
+        org $8000
+        ld hl,table
+        ld a,(hl)
+        ret
+        db $FF
+uncalled:
+        ld hl,other
+        ret
+other:  ld c,3
+        ret
+table:  ld b,2
+        ret
+)asm");
+  EXPECT_EQ(RuleAt("uncalled"), TraceRule::ReadsAsCode);
+  EXPECT_TRUE(IsCodeAt("other"));
+  EXPECT_FALSE(IsCodeAt("table"));
+  // A path of the sweep that runs into loaded bytes stops there.
+  Forget();
+  Trace(R"asm(
+        org $8000
+        ld hl,table
+        ld a,(hl)
+        ret
+        db $FF
+swept:  ld b,1
+table:  ld c,2
+        ret
+)asm");
+  EXPECT_TRUE(IsCodeAt("swept"));
+  EXPECT_FALSE(IsCodeAt("table"));
+}
+
 TEST_F(CodeTraceTest, AStretchIsCodeOnlyWithPlausibleInstructionsAndTargets) {
   struct StretchCase {
     std::string stretch;
@@ -285,7 +377,7 @@ TEST_F(CodeTraceTest, AStretchIsCodeOnlyWithPlausibleInstructionsAndTargets) {
       // Fill of either kind behind the code, too short to be padding, is left off it.
       {"ld a,1\n ret\n db $00", true},
       {"ld a,1\n ret\n db $FF,$FF", true},
-      {"ld a,1\n ret\n db $76", false},
+      {"ld a,1\n ret\n db $76", true},  // the HALT behind it is left off it
   };
   for (const StretchCase& test : cases) {
     SCOPED_TRACE(test.stretch);
@@ -398,7 +490,9 @@ vector: dw $8020
         ret
 skip_byte:
         ex (sp),hl
-        inc hl
+        ld e,(hl)
+        ld d,0
+        add hl,de
         ex (sp),hl
         ret
 )asm");
@@ -610,7 +704,7 @@ other:  db 0,$76
 
 // A routine whose address the code loads begins an item, or stands behind an instruction that
 // ends the flow: a RET one byte back, a JR two, a JP three. The same byte elsewhere is no end.
-// The routine is followed by bytes that are no code: only its loaded address makes it code.
+// Elsewhere the bytes are code only because they read as code.
 TEST_F(CodeTraceTest, ALoadedRoutineStandsBehindTheEndOfAFlow) {
   struct BehindCase {
     std::string before;
@@ -626,7 +720,7 @@ TEST_F(CodeTraceTest, ALoadedRoutineStandsBehindTheEndOfAFlow) {
     Forget();
     Trace("org $8000\nstart: ld hl,routine\n push hl\n ret\n db $76\n " + test.before +
           "\nroutine: ld a,1\n ret\n db 0,$76\n");
-    EXPECT_EQ(IsCodeAt("routine"), test.routine);
+    EXPECT_EQ(RuleAt("routine") == TraceRule::LoadedRoutine, test.routine);
   }
 }
 

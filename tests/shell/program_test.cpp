@@ -356,8 +356,10 @@ TEST_F(ShellTest, ClickOnTheMemoryMapSelectsTheLineOfItsAddress) {
   EXPECT_EQ(ListingSelected(), 5);
 }
 
-// LD A,1; RET; a routine nothing calls, LD B,2; LD C,3; RET; and a text.
-const std::string UncalledRoutine = std::string("\x3E\x01\xC9\x06\x02\x0E\x03\xC9Helper") + '\0';
+// LD A,1; RET; bytes nothing calls that end in a jump out of the program, LD B,2; LD C,3;
+// JR $7FC7; and a text.
+const std::string UncalledRoutine =
+    std::string("\x3E\x01\xC9\x06\x02\x0E\x03\x18\xBEHelper") + '\0';
 
 TEST_F(ShellTest, TraceCodeListsWhatNoPathReachesAsDataUntilTheLineIsAnEntryPoint) {
   ScriptStartAddress("$8000");
@@ -365,7 +367,7 @@ TEST_F(ShellTest, TraceCodeListsWhatNoPathReachesAsDataUntilTheLineIsAnEntryPoin
   ScriptMenu(120);
   RunScript();
   EXPECT_EQ(ListingLine(2), "8003          06   DEFB $06");
-  EXPECT_EQ(ListingLine(ListingCount() - 1), "800E          00   DEFB $00");
+  EXPECT_EQ(ListingLine(ListingCount() - 1), "800F          00   DEFB $00");
 
   ResetHeadless();
   ScriptStartAddress("$8000");
@@ -377,7 +379,7 @@ TEST_F(ShellTest, TraceCodeListsWhatNoPathReachesAsDataUntilTheLineIsAnEntryPoin
   ScriptMenu(120);
   RunScript();
   EXPECT_EQ(ListingLine(2), "8003       06 02   LD B,$02");
-  EXPECT_EQ(ListingLine(5), "8008          48   DEFB $48;H");
+  EXPECT_EQ(ListingLine(5), "8009          48   DEFB $48;H");
 }
 
 TEST_F(ShellTest, GoToAndFindSelectLinesOfTheListing) {

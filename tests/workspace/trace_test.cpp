@@ -57,7 +57,7 @@ TEST_F(TraceTest, EntryPointsAndTheUsersMarksWinUntilClearMarks) {
         ret
 helper: ld b,2
         ld c,3
-        ret
+        jr $-$40
         db "Helper",0
 )asm");
   TraceListing(desktop);
