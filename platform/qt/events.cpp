@@ -7,7 +7,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <deque>
 
 #include "platform/qt/qt_layer.h"
@@ -19,6 +25,23 @@ constexpr qint64 PollSliceMs = 8;
 std::deque<Event> Queue;
 bool EscapeHeld = false;
 QElapsedTimer SinceServed;
+
+// SIGTERM and SIGHUP: the handler only sets the flag and writes a byte into the pipe, whose
+// reading end wakes the event loop; the loop does the rest.
+volatile std::sig_atomic_t EndAsked = 0;
+int WakePipe[2] = {-1, -1};
+
+extern "C" void AskToEnd(int) {
+  EndAsked = 1;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(WakePipe[1], &byte, 1);
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
 
 bool IsEscape(QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -66,10 +89,21 @@ void WatchKeyboard() {
   qApp->installEventFilter(&filter);
 }
 
+void WatchEndingSignals() {
+  if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(WakePipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, DrainWakePipe);
+  struct sigaction action {};
+  action.sa_handler = AskToEnd;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 void QueueEvent(Event event) { Queue.push_back(std::move(event)); }
 void DropQueuedEvents() { Queue.clear(); }
 
-bool EscapeDown() { return EscapeHeld; }
+bool EscapeDown() { return EscapeHeld || EndAsked != 0; }
 
 void PollEvents() {
   if (SinceServed.isValid() && SinceServed.elapsed() < PollSliceMs) return;
@@ -79,9 +113,18 @@ void PollEvents() {
   SinceServed.start();
 }
 
-Event WaitEvent() {
+Event WaitEvent(int timeLimitMs) {
   PushListingToView();
-  while (Queue.empty()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  bool timeUp = false;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [&timeUp] { timeUp = true; });
+  if (timeLimitMs != NoTimeLimit) limit.start(timeLimitMs);
+  while (Queue.empty() && !timeUp && EndAsked == 0) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  if (EndAsked != 0) return {EventKind::Terminate, -1, {}};
+  if (Queue.empty()) return {EventKind::TimeUp, -1, {}};
   Event event = std::move(Queue.front());
   Queue.pop_front();
   return event;

@@ -16,7 +16,7 @@ using Items = std::vector<std::pair<int, QString>>;
 constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,
                           100, 101, 102, 103, 104, 105, 106, 110, 112, 114, 115, 116,
                           117, 118, 119, 120, 121, 122, 123, 124, 125, 130, 131, 132,
-                          133, 134, 135};
+                          133, 134, 135, 136, 137, 138};
 
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
@@ -87,7 +87,9 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
                    {116, "Show names"}, {117, "References..."}, {118, "Undo"},
                    {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
                    {135, "Import file..."},
-                   {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}}));
+                   {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."},
+                   {-1, ""}, {138, "Find bytes..."}, {136, "Reopen last session"},
+                   {137, "Resizable window"}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }
