@@ -164,7 +164,9 @@ void SetWindowResizable(bool resizable) {
     Window->setFixedSize(FixedSize);
   }
   FillListingArea(resizable);
+  // New flags hide the window: it comes back with the keyboard, as it was.
   Window->show();
+  Window->activateWindow();
 }
 
 // Courier where it exists; the typewriter hint gets a fixed-pitch face where it does not.

@@ -33,7 +33,14 @@ work_on_rom() {
 ended_with() {
   local how=$1
   wait_for_program_end
+  xdotool keyup Escape
   [ "$exit_status" = 0 ] || fail "exit status $exit_status after $how"
+}
+
+# Held down, as start_and_escape.sh holds it: a tap can be over before the program looks.
+hold_escape() {
+  within_10s has_focus "$main_title" || fail_with_screen "the main window did not get the focus"
+  xdotool keydown Escape
 }
 
 holds_the_work() { grep -q '^comment \$0019 "prints the banner"$' "$kept"; }
@@ -75,7 +82,7 @@ cmp "$session_dir/saved.qvp" "$session_dir/reopened.qvp" ||
   fail "the reopened session saves otherwise: $(diff "$session_dir/saved.qvp" "$session_dir/reopened.qvp")"
 [ ! -e "$kept" ] || fail "the reopened work, saved, is still kept"
 
-leave_by_escape() { press Escape; }
+leave_by_escape() { hold_escape; }
 leave_by_sigterm() { kill -TERM "$program_pid"; }
 for leave in leave_by_escape leave_by_sigterm; do
   start_and_focus "$program"
@@ -91,7 +98,7 @@ start_and_focus "$program"
 ask ctrl+o "Please choose file to load" "rom"
 list_again F5
 ask ctrl+s "Please choose file to save" "listing"
-press Escape
+hold_escape
 ended_with Escape
 [ -f "$session_dir/listing.asm" ] || fail "no listing.asm; the folder holds: $(ls "$session_dir")"
 [ ! -e "$XDG_STATE_HOME/quorvane/last-session.qvp" ] && [ ! -e "$kept_image" ] ||
