@@ -85,12 +85,12 @@ constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuMarkText, "Mark as text", "T"},
     MenuItem{MenuImportFile, "Import file...", "Ctrl+Shift+I"},
     Separator,
-    MenuItem{MenuWhereFromComments, "Where-from comments"},
-    MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
-    Separator,
     MenuItem{MenuFindBytes, "Find bytes...", "Ctrl+Shift+F"},
     MenuItem{MenuReopenLastSession, "Reopen last session"},
     MenuItem{MenuResizableWindow, "Resizable window"},
+    Separator,
+    MenuItem{MenuWhereFromComments, "Where-from comments"},
+    MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
 };
 
 struct Menu {

@@ -71,7 +71,7 @@ grep -q '^traced ' "$kept" || fail "no trace kept: $(cat "$kept")"
 mv "$session_dir/rom" "$session_dir/rom.away"  # the copy serves
 start_and_focus "$program"
 before=$(list_picture)
-choose_from_menu alt+t 28                   # Reopen last session
+choose_from_menu alt+t 26                   # Reopen last session
 await_list_change "$before" "Reopen last session"
 import -window root "$screenshot"
 ask ctrl+shift+s "Please choose project file to save" "reopened"

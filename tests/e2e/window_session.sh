@@ -43,7 +43,7 @@ start_and_focus "$program"
 ask ctrl+o "Please choose file to load" "rom"
 list_again ctrl+t
 may_grow && fail "the window may grow before it is chosen"
-choose_from_menu alt+t 29                   # Resizable window
+choose_from_menu alt+t 27                   # Resizable window
 within_10s may_grow || fail "the window may not grow: $(xprop -id "$(main_window)" WM_NORMAL_HINTS)"
 xdotool windowmove "$(main_window)" 0 0 windowsize "$(main_window)" "$screen_width" "$screen_height"
 within_10s fills_screen || fail "the list does not fill the screen (screen in $screenshot)"

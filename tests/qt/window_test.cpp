@@ -87,9 +87,9 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
                    {116, "Show names"}, {117, "References..."}, {118, "Undo"},
                    {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
                    {135, "Import file..."},
-                   {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."},
                    {-1, ""}, {138, "Find bytes..."}, {136, "Reopen last session"},
-                   {137, "Resizable window"}}));
+                   {137, "Resizable window"},
+                   {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));
 }

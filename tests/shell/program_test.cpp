@@ -27,9 +27,9 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {116, "Show names"}, {117, "References..."}, {118, "Undo"},
                           {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
                           {135, "Import file..."},
-                          {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."},
                           {-1, ""}, {138, "Find bytes..."}, {136, "Reopen last session"},
-                          {137, "Resizable window"}};
+                          {137, "Resizable window"},
+                          {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
   // Leftovers of an earlier session in this process must not survive the start-up.
