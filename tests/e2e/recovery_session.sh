@@ -14,7 +14,6 @@ rom_source=$3
 screenshot=$4
 source "$(dirname "$0")/x_session.sh"
 
-export XDG_STATE_HOME="$session_dir/state"
 kept="$XDG_STATE_HOME/quorvane/last-session.qvp"
 kept_image="$XDG_STATE_HOME/quorvane/last-session.image"
 

@@ -10,7 +10,6 @@ rom_source=$3
 screenshot=$4
 source "$(dirname "$0")/x_session.sh"
 
-export XDG_STATE_HOME="$session_dir/state"
 
 main_window() { visible_window "$main_title" | head -n 1; }
 # The smallest size is half the fixed one, and no largest size is set.

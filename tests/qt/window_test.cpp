@@ -57,6 +57,40 @@ TEST_F(QtTest, FixedWindowWithListUnderTheMenuBar) {
   EXPECT_TRUE(list->viewport()->acceptDrops());
 }
 
+// Resizable: the list and the strip fill the window at any size, the strip at the right edge;
+// fixed again, all is where the program opened it.
+TEST_F(QtTest, AResizableWindowIsFilledByTheListAndTheStrip) {
+  QMainWindow* window = MainWindowWidget();
+  QWidget* area = window->centralWidget();
+  QWidget* map = MemoryMapWidget();
+  const QRect fixedList = ListingView()->geometry();
+  SetWindowResizable(true);
+  EXPECT_EQ(window->minimumSize(), QSize(320, 240));
+  EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->isVisible());
+  window->resize(900, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(ListingView()->geometry(), QRect(QPoint(0, 0), area->size()));
+
+  ShowMemoryMap(std::vector<MapRole>(MemorySize, MapRole::Code));
+  desktop.memoryMapShown = true;
+  const int width = area->width(), height = area->height();
+  EXPECT_EQ(ListingView()->geometry(), QRect(0, 0, width - 16, height));
+  EXPECT_EQ(map->geometry(), QRect(width - 16, 0, 16, height));
+  window->resize(700, 500);
+  QApplication::processEvents();
+  EXPECT_EQ(map->geometry(), QRect(area->width() - 16, 0, 16, area->height()));
+
+  SetWindowResizable(false);
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(640, 480));
+  EXPECT_EQ(window->maximumSize(), QSize(640, 480));
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(map->geometry(), QRect(624, 0, 16, 460));
+  EXPECT_EQ(ListingView()->geometry(), fixedList.adjusted(0, 0, -16, 0));
+}
+
 TEST_F(QtTest, ListingFontIsCourierOrAnotherFixedPitchFace) {
   const QFont font = ListingView()->font();
   EXPECT_EQ(font.family(), "Courier");
