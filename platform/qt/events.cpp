@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,6 +42,26 @@ void DrainWakePipe() {
   char bytes[64];
   while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
   }
+}
+
+// A box or menu that is open once the program is asked to end is closed as Cancel closes it,
+// and so is any that the command puts up after it: the command ends, and the loop leaves.
+constexpr int ClosingIntervalMs = 20;
+
+void CloseBoxes() {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+}
+
+void EndWhenAsked() {
+  DrainWakePipe();
+  if (EndAsked == 0) return;
+  static QTimer* closing = nullptr;
+  if (closing != nullptr) return;
+  closing = new QTimer(qApp);
+  QObject::connect(closing, &QTimer::timeout, CloseBoxes);
+  closing->start(ClosingIntervalMs);
+  CloseBoxes();
 }
 
 bool IsEscape(QEvent* event) {
@@ -92,7 +113,7 @@ void WatchKeyboard() {
 void WatchEndingSignals() {
   if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(WakePipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, DrainWakePipe);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, EndWhenAsked);
   struct sigaction action {};
   action.sa_handler = AskToEnd;
   sigemptyset(&action.sa_mask);

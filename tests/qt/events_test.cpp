@@ -55,11 +55,13 @@ TEST_F(QtTest, AWaitWithATimeLimitEndsInTimeUpUnlessAnEventComes) {
 }
 
 // In a process of its own: the signal stays asked for. It wakes a wait from another thread,
-// comes before a command already waiting, and stops a run as Escape does.
+// comes before a command already waiting, stops a run as Escape does, and closes the box that
+// is open and any put up after it. An alarm ends a child that would wait for ever.
 TEST(QtSignalTest, SigtermAndSighupEndTheLoopAtItsNextWait) {
   for (const int signal : {SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
+          alarm(20);
           std::thread sender([signal] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             kill(getpid(), signal);
@@ -68,11 +70,25 @@ TEST(QtSignalTest, SigtermAndSighupEndTheLoopAtItsNextWait) {
           sender.join();
           MenuAction(4)->trigger();
           const bool first = WaitEvent().kind == EventKind::Terminate;
-          std::exit(woken && first && EscapeDown() ? 0 : 1);
+          const bool closed = InputBox("Box", "Open while ending:", "text").empty() &&
+                              !AskYesNo("Question", "Open while ending?");
+          std::exit(woken && first && closed && EscapeDown() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")
         << signal;
   }
+}
+
+// A box open when the signal comes closes as Cancel closes it.
+TEST(QtSignalTest, ABoxOpenWhenTheSignalComesCloses) {
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        QTimer::singleShot(50, [] { kill(getpid(), SIGTERM); });
+        const bool closed = InputBox("Box", "Open before the signal:", "text").empty();
+        std::exit(closed && WaitEvent().kind == EventKind::Terminate ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QtTest, LostFocusForgetsEscape) {
