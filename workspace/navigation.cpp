@@ -47,7 +47,7 @@ std::size_t SpacesFrom(std::string_view text, std::size_t at) {
 
 // Each space in text stands for one or more spaces in the line: "XOR A" finds the "XOR  A" of
 // a padded mnemonic, and "XOR  A" needs two spaces or more.
-bool MatchesAt(std::string_view line, std::size_t at, std::string_view text) {
+bool TextMatchesAt(std::string_view line, std::size_t at, std::string_view text) {
   std::size_t next = 0;
   while (next < text.size()) {
     if (at >= line.size()) return false;
@@ -68,7 +68,7 @@ bool MatchesAt(std::string_view line, std::size_t at, std::string_view text) {
 
 bool HoldsIgnoringCase(std::string_view line, std::string_view text) {
   for (std::size_t at = 0; at < line.size(); ++at) {
-    if (MatchesAt(line, at, text)) return true;
+    if (TextMatchesAt(line, at, text)) return true;
   }
   return false;
 }
@@ -206,7 +206,7 @@ void FindText(Desktop& desktop) {
 
 namespace {
 
-bool MatchesAt(const MemoryImage& image, const BytePattern& pattern, uint32_t address) {
+bool BytesMatchAt(const MemoryImage& image, const BytePattern& pattern, uint32_t address) {
   for (std::size_t index = 0; index < pattern.size(); ++index) {
     if (pattern[index] && image.bytes[address + index] != *pattern[index]) return false;
   }
@@ -220,7 +220,7 @@ std::optional<uint16_t> NextMatch(const Session& session, const BytePattern& pat
   for (const ListedSpan& span : ListedSpansOf(session)) {
     for (uint32_t address = span.start; address + pattern.size() <= static_cast<uint32_t>(span.end);
          ++address) {
-      if (!MatchesAt(session.image, pattern, address)) continue;
+      if (!BytesMatchAt(session.image, pattern, address)) continue;
       if (address >= from) return static_cast<uint16_t>(address);
       if (!first) first = static_cast<uint16_t>(address);
     }

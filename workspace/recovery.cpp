@@ -33,10 +33,10 @@ std::string Sha256Of(const std::string& bytes) {
   return digest.HexDigest();
 }
 
-// The copy holds the bytes read: the whole file, or the start of a raw file larger than memory.
+// The copy holds the bytes read: the start of a raw file larger than memory, or the whole file.
 bool CopyFits(const Project& project, const std::string& copy) {
-  if (copy.size() == project.imageSize) return Sha256Of(copy) == project.imageSha256;
-  return copy.size() < project.imageSize && project.loader == Container::Raw;
+  if (copy.size() < project.imageSize) return project.loader == Container::Raw;
+  return copy.size() == project.imageSize && Sha256Of(copy) == project.imageSha256;
 }
 
 std::optional<KeptSession> Refused(std::string_view title, const std::string& why) {

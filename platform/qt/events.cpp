@@ -28,7 +28,8 @@ bool EscapeHeld = false;
 QElapsedTimer SinceServed;
 
 // SIGTERM and SIGHUP: the handler only sets the flag and writes a byte into the pipe, whose
-// reading end wakes the event loop; the loop does the rest.
+// reading end wakes the event loop; the loop does the rest. One wake is all the program needs
+// to end, so the pipe is never read: its notifier is switched off once it has fired.
 volatile std::sig_atomic_t EndAsked = 0;
 int WakePipe[2] = {-1, -1};
 
@@ -36,12 +37,6 @@ extern "C" void AskToEnd(int) {
   EndAsked = 1;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(WakePipe[1], &byte, 1);
-}
-
-void DrainWakePipe() {
-  char bytes[64];
-  while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
-  }
 }
 
 // A box or menu that is open once the program is asked to end is closed as Cancel closes it,
@@ -53,12 +48,9 @@ void CloseBoxes() {
   if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
 }
 
-void EndWhenAsked() {
-  DrainWakePipe();
-  if (EndAsked == 0) return;
-  static QTimer* closing = nullptr;
-  if (closing != nullptr) return;
-  closing = new QTimer(qApp);
+void EndWhenAsked(QSocketNotifier* notifier) {
+  notifier->setEnabled(false);
+  auto* closing = new QTimer(qApp);
   QObject::connect(closing, &QTimer::timeout, CloseBoxes);
   closing->start(ClosingIntervalMs);
   CloseBoxes();
@@ -113,7 +105,8 @@ void WatchKeyboard() {
 void WatchEndingSignals() {
   if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(WakePipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, EndWhenAsked);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                   [notifier] { EndWhenAsked(notifier); });
   struct sigaction action {};
   action.sa_handler = AskToEnd;
   sigemptyset(&action.sa_mask);
@@ -138,7 +131,6 @@ Event WaitEvent(int timeLimitMs) {
   PushListingToView();
   bool timeUp = false;
   QTimer limit;
-  limit.setSingleShot(true);
   QObject::connect(&limit, &QTimer::timeout, [&timeUp] { timeUp = true; });
   if (timeLimitMs != NoTimeLimit) limit.start(timeLimitMs);
   while (Queue.empty() && !timeUp && EndAsked == 0) {

@@ -24,6 +24,7 @@ constexpr int Save = 1, Comment = 2, Disassemble = 3, Quit = 4, NoBytes = 6, Mar
 const std::string Program{"\x21\x0C\x00\xCD\x09\x00\xDF\x41\x00\x7E\xC9\x00HELLO\x00", 18};
 
 using StateFiles = std::map<std::string, std::string>;
+using Messages = std::vector<std::pair<std::string, std::string>>;
 const std::string SessionFile(LastSessionName), ImageFile(LastImageName);
 
 class RecoveryTest : public ShellTest {
@@ -117,6 +118,56 @@ TEST_F(RecoveryTest, EveryWayOfLeavingKeepsTheUnsavedWork) {
   }
 }
 
+// Each kind of work alone is work to keep.
+TEST_F(RecoveryTest, EachKindOfWorkAloneIsKept) {
+  constexpr int PopupMarkByte = 10, MarkText = 124, ImportSymbols = 133;
+  const fs::path symbols = WriteFile("names.sym", "start EQU $0000\n");
+  const std::vector<std::pair<std::string, std::function<void()>>> kinds = {
+      {"a mark", [] { ScriptMenu(PopupMarkByte); }},
+      {"a text", [] { ScriptMenu(MarkText); }},
+      {"an entry point", [] { ScriptMenu(EntryPoint); }},
+      {"an argument rule", [] {
+         ScriptMenu(CallArguments);
+         ScriptAnswer("$18:string");
+       }},
+      {"a label", [] {
+         ScriptMenu(Label);
+         ScriptAnswer("start");
+       }},
+      {"names imported", [&] {
+         ScriptMenu(ImportSymbols);
+         ScriptAnswer(symbols.string());
+       }},
+      {"a comment", [] {
+         ScriptMenu(Comment);
+         ScriptAnswer("a comment");
+       }},
+      {"a trace", [] { ScriptMenu(TraceCode); }},
+  };
+  for (const auto& [kind, work] : kinds) {
+    SCOPED_TRACE(kind);
+    ResetHeadless();
+    ScriptOpenProgram();
+    ScriptGoTo("$000B");
+    work();
+    RunScript();
+    EXPECT_TRUE(Headless().stateFiles.contains(SessionFile));
+  }
+}
+
+// The copy of the image follows the image: work carried over to another file keeps its bytes.
+TEST_F(RecoveryTest, WorkCarriedOverToAnotherFileKeepsThatFile) {
+  ScriptOpenProgram();
+  ScriptComment("$0003", "carried over");
+  ScriptIdle();
+  const fs::path other = WriteFile("other.bin", "\xC9");
+  ScriptOpen(other);
+  RunScript();
+  EXPECT_EQ(Headless().stateFiles[ImageFile], "\xC9");
+  EXPECT_EQ(KeptProject().imagePath, other.string());
+  EXPECT_EQ(KeptProject().comments, (CommentMap{{0x0003, "carried over"}}));
+}
+
 // A session with nothing to lose leaves the state folder as it found it, or takes back what it
 // wrote there itself; a copy an earlier run left stays for a later Reopen last session.
 TEST_F(RecoveryTest, ALeaveWithNothingUnsavedKeepsNothing) {
@@ -145,6 +196,14 @@ TEST_F(RecoveryTest, ALeaveWithNothingUnsavedKeepsNothing) {
          ScriptIdle();
          ScriptMenu(SaveProject);
          ScriptAnswer((folder / "saved.qvp").string());
+       },
+       {}},
+      {"an empty project saved, then a copy of its file opened", {},
+       [&] {
+         ScriptOpenProgram();
+         ScriptMenu(SaveProject);
+         ScriptAnswer((folder / "empty.qvp").string());
+         ScriptOpen(WriteFile("copy.bin", Program));
        },
        {}},
       {"work kept, then undone", {},
@@ -184,21 +243,32 @@ TEST_F(RecoveryTest, ReopenLastSessionBringsBackWhatSaveProjectWouldHaveWritten)
   struct Case {
     std::string name;
     std::function<fs::path()> load;
+    std::string named, commented;  // addresses
+    Messages messages;  // of the load, in either run
   };
+  const Messages endOfMemory = {{"Load file", "End of memory"}};
   const std::vector<Case> cases = {
       {"raw",
        [&] {
          ScriptStartAddress("$0100");
          ScriptMenu(NoBytes);
          return ScriptOpenProgram();
-       }},
+       },
+       "$0103", "$010B", {}},
       {"hex",
        [&] {
          const fs::path path = WriteFile("program.hex", hex);
          ScriptMenu(ImportFile);
          ScriptAnswer(path.string(), HexPattern);
          return path;
-       }},
+       },
+       "$8002", "$8000", {{"Import file", "Read as hex: the format chosen."}}},
+      {"raw, more than memory holds",  // the copy holds what was read: the first 16 bytes
+       [&] {
+         ScriptStartAddress("$FFF0");
+         return ScriptOpenProgram();
+       },
+       "$FFF3", "$FFFB", endOfMemory},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -207,11 +277,11 @@ TEST_F(RecoveryTest, ReopenLastSessionBringsBackWhatSaveProjectWouldHaveWritten)
     ScriptMenu(CallArguments);
     ScriptAnswer("$18:string");
     ScriptMenu(TraceCode);
-    ScriptGoTo(test.name == "raw" ? "$0103" : "$8002");
+    ScriptGoTo(test.named);
     ScriptMenu(Label);
     ScriptAnswer("routine");
     ScriptMenu(EntryPoint);
-    const std::string commented = test.name == "raw" ? "$010B" : "$8000";
+    const std::string& commented = test.commented;
     ScriptGoTo(commented);
     ScriptMenu(MarkByte);
     ScriptMenu(Disassemble);
@@ -219,6 +289,7 @@ TEST_F(RecoveryTest, ReopenLastSessionBringsBackWhatSaveProjectWouldHaveWritten)
     ScriptMenu(Save);
     ScriptAnswer((folder / "first.asm").string());
     RunScript();
+    EXPECT_EQ(Headless().messages, test.messages);
     ScriptAnswer((folder / "first.qvp").string());
     SaveProjectFile(desktop);  // what the first run would have saved
 
@@ -233,7 +304,7 @@ TEST_F(RecoveryTest, ReopenLastSessionBringsBackWhatSaveProjectWouldHaveWritten)
     ScriptAnswer((folder / "second.qvp").string());
     RunScript();
 
-    EXPECT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+    EXPECT_EQ(Headless().messages, test.name == "hex" ? Messages{} : test.messages);
     const std::string project = Read("first.qvp");
     EXPECT_NE(project.find("label $"), std::string::npos) << project;
     EXPECT_NE(project.find("traced "), std::string::npos) << project;
