@@ -31,12 +31,18 @@ QElapsedTimer SinceServed;
 // reading end wakes the event loop; the loop does the rest. One wake is all the program needs
 // to end, so the pipe is never read: its notifier is switched off once it has fired.
 volatile std::sig_atomic_t EndAsked = 0;
-int WakePipe[2] = {-1, -1};
+int WakePipe[2];
 
 extern "C" void AskToEnd(int) {
   EndAsked = 1;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(WakePipe[1], &byte, 1);
+}
+
+Event EventOf(EventKind kind) {
+  Event event;
+  event.kind = kind;
+  return event;
 }
 
 // A box or menu that is open once the program is asked to end is closed as Cancel closes it,
@@ -103,7 +109,7 @@ void WatchKeyboard() {
 }
 
 void WatchEndingSignals() {
-  if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(WakePipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, notifier,
                    [notifier] { EndWhenAsked(notifier); });
@@ -136,8 +142,8 @@ Event WaitEvent(int timeLimitMs) {
   while (Queue.empty() && !timeUp && EndAsked == 0) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  if (EndAsked != 0) return {EventKind::Terminate, -1, {}};
-  if (Queue.empty()) return {EventKind::TimeUp, -1, {}};
+  if (EndAsked != 0) return EventOf(EventKind::Terminate);
+  if (Queue.empty()) return EventOf(EventKind::TimeUp);
   Event event = std::move(Queue.front());
   Queue.pop_front();
   return event;

@@ -220,8 +220,6 @@ void CreateListing(int x, int y, int width, int height) {
   Model->setParent(View);
   View->setModel(Model);
   PlacedAt = QRect(x, y, width, height);
-  Filling = false;
-  NarrowedBy = 0;
   FitListingInto(area->size());
   View->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   View->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

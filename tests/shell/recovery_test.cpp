@@ -69,16 +69,19 @@ TEST_F(RecoveryTest, WorkIsKeptOnceTheUserStopsAndWhatIsMissingAsTheProgramEnds)
   ScriptEvent(EventKind::ListOther);              // 6
   ScriptIdle();                                   // 7: nothing to keep, no wait
   ScriptComment("$0000", "second");               // 8, 9
-  ScriptMenu(Quit);                               // 10
+  ScriptIdle();                                   // 10: kept here
+  ScriptComment("$0006", "third");                // 11, 12
+  ScriptMenu(Quit);                               // 13: kept as the program ends
   RunScript();
 
   const std::vector<std::pair<std::string, std::size_t>> writes = {
-      {ImageFile, 6}, {SessionFile, 6}, {SessionFile, 11}};
+      {ImageFile, 6}, {SessionFile, 6}, {SessionFile, 11}, {SessionFile, 14}};
   EXPECT_EQ(Headless().stateWrites, writes);
   EXPECT_EQ(Headless().stateFiles[ImageFile], Program);
   const Project kept = KeptProject();
   EXPECT_EQ(kept.imagePath, program.string());
-  EXPECT_EQ(kept.comments, (CommentMap{{0x0000, "second"}, {0x0003, "first"}}));
+  EXPECT_EQ(kept.comments,
+            (CommentMap{{0x0000, "second"}, {0x0003, "first"}, {0x0006, "third"}}));
   EXPECT_EQ(kept.labels, (SymbolTable{{0x0003, {"call_it"}}}));
 }
 
@@ -310,6 +313,7 @@ TEST_F(RecoveryTest, ReopenLastSessionBringsBackWhatSaveProjectWouldHaveWritten)
     EXPECT_NE(project.find("traced "), std::string::npos) << project;
     EXPECT_EQ(Read("second.qvp"), project);
     EXPECT_EQ(Read("second.asm"), Read("first.asm"));
+    EXPECT_FALSE(Headless().memoryMap.empty()) << "the picture shows, as after Open project";
     EXPECT_TRUE(Headless().stateWrites.empty()) << "reopened as kept: nothing to write again";
     EXPECT_TRUE(Headless().stateFiles.empty()) << "saved: the copy is no longer needed";
   }
