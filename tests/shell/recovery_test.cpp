@@ -70,18 +70,20 @@ TEST_F(RecoveryTest, WorkIsKeptOnceTheUserStopsAndWhatIsMissingAsTheProgramEnds)
   ScriptIdle();                                   // 7: nothing to keep, no wait
   ScriptComment("$0000", "second");               // 8, 9
   ScriptIdle();                                   // 10: kept here
-  ScriptComment("$0006", "third");                // 11, 12
-  ScriptMenu(Quit);                               // 13: kept as the program ends
+  ScriptMenu(Comment);                            // 11: the first command after it a change
+  ScriptAnswer("third");
+  ScriptIdle();                                   // 12: kept here
+  ScriptMenu(Quit);                               // 13: nothing left to keep
   RunScript();
 
   const std::vector<std::pair<std::string, std::size_t>> writes = {
-      {ImageFile, 6}, {SessionFile, 6}, {SessionFile, 11}, {SessionFile, 14}};
+      {ImageFile, 6}, {SessionFile, 6}, {SessionFile, 11}, {SessionFile, 13}};
   EXPECT_EQ(Headless().stateWrites, writes);
   EXPECT_EQ(Headless().stateFiles[ImageFile], Program);
   const Project kept = KeptProject();
   EXPECT_EQ(kept.imagePath, program.string());
   EXPECT_EQ(kept.comments,
-            (CommentMap{{0x0000, "second"}, {0x0003, "first"}, {0x0006, "third"}}));
+            (CommentMap{{0x0000, "third"}, {0x0003, "first"}}));
   EXPECT_EQ(kept.labels, (SymbolTable{{0x0003, {"call_it"}}}));
 }
 
