@@ -81,6 +81,9 @@ std::string CurrentDirectory();
 
 // A fixed-size window centred on the screen with a minimise box only; false when it cannot open.
 bool OpenMainWindow(std::string_view title, int innerWidth, int innerHeight);
+// With resizable, the window gets a sizing border and a maximise box, and the list and the
+// memory map fill it, the map at its right edge; without, it is the fixed window it opened as.
+void SetWindowResizable(bool resizable);
 // The list control showing the listing, inside the main window at (x, y).
 void CreateListing(int x, int y, int width, int height);
 void AcceptDroppedFiles();
@@ -126,6 +129,8 @@ enum class EventKind {
   FilesDropped,             // files were dropped on the list
   MapClicked,               // a click on the memory map
   CloseRequest,             // the close box of the main window
+  Terminate,                // the system asks the program to end (SIGTERM, SIGHUP)
+  TimeUp,                   // the time a wait was given passed without an event
   Other,
 };
 
@@ -136,8 +141,12 @@ struct Event {
   int address = -1;                // MapClicked only: the address at the place clicked
 };
 
-// Waits, without a time limit, for the next event of the program's window.
-Event WaitEvent();
+// Waits for the next event of the program's window, or for a signal that asks the program to
+// end (which comes first, and again at every wait); with a time limit in milliseconds, a TimeUp
+// event once it has passed. A signal also holds EscapeDown true, so that a long listing or a
+// trace stops as it does for Escape.
+constexpr int NoTimeLimit = -1;
+Event WaitEvent(int timeLimitMs = NoTimeLimit);
 
 // ---- Modal boxes and requesters --------------------------------------------------------------
 
@@ -265,6 +274,19 @@ using ByteWriter = std::function<bool(std::string_view bytes)>;
 // the system's error number of a failure.
 WriteOutcome ReplaceFileWith(std::string_view path,
                              const std::function<bool(const ByteWriter& write)>& write, int& error);
+
+// ---- The user's state folder -----------------------------------------------------------------
+// Small files the program keeps for the user from one run to the next, by name (the work of the
+// last session, the window's settings). The desktop program keeps them in
+// $XDG_STATE_HOME/quorvane, else ~/.local/state/quorvane, each replaced whole through a
+// temporary file renamed over it, so that a file is always the old one or the new one; the
+// headless platform keeps them in memory.
+
+// False when the file could not be written; the old one, if any, is then as it was.
+bool WriteStateFile(std::string_view name, std::string_view bytes);
+// The whole content; nothing when there is no such file or it cannot be read.
+std::optional<std::string> ReadStateFile(std::string_view name);
+void RemoveStateFile(std::string_view name);
 
 // Writes every line of the listing, each followed by CR LF, UTF-8 without a byte-order mark,
 // replacing the file at path; error gets the system's error number of a failure.

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -6,6 +9,7 @@
 #include "engine/memory_image.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "workspace/recovery.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -16,6 +20,12 @@ constexpr int ListingHeight = 460;
 // The memory map stands at the right edge of the list, over its full height, once shown.
 constexpr int MemoryMapWidth = 16;
 constexpr int MenuSeparator = -1;
+// How far the state folder may lag a change of the work: changes within it are kept together.
+constexpr std::chrono::milliseconds KeepDelay{2000};
+// The window's settings in the state folder, once the user has chosen one.
+constexpr std::string_view WindowSettingsName = "window";
+constexpr std::string_view ResizableSetting = "resizable\n";
+constexpr std::string_view FixedSetting = "fixed\n";
 
 // keys: as "Ctrl+O" or "F5"; none when empty.
 struct MenuItem {
@@ -74,6 +84,10 @@ constexpr MenuItem ToolsMenu[] = {
     MenuItem{MenuLabelData, "Label data in exports"},
     MenuItem{MenuMarkText, "Mark as text", "T"},
     MenuItem{MenuImportFile, "Import file...", "Ctrl+Shift+I"},
+    Separator,
+    MenuItem{MenuFindBytes, "Find bytes...", "Ctrl+Shift+F"},
+    MenuItem{MenuReopenLastSession, "Reopen last session"},
+    MenuItem{MenuResizableWindow, "Resizable window"},
     Separator,
     MenuItem{MenuWhereFromComments, "Where-from comments"},
     MenuItem{MenuExportSource, "Export source...", "Ctrl+E"},
@@ -202,6 +216,19 @@ LoopStep LabelDataOrNot(Desktop& desktop) {
   return LoopStep::Continue;
 }
 
+void ApplyWindowSize(const Desktop& desktop) {
+  SetWindowResizable(desktop.resizableWindow);
+  SetMenuCheck(MenuResizableWindow, desktop.resizableWindow);
+}
+
+// Remembered from then on, for every later run.
+LoopStep ResizableOrNot(Desktop& desktop) {
+  desktop.resizableWindow = !desktop.resizableWindow;
+  ApplyWindowSize(desktop);
+  WriteStateFile(WindowSettingsName, desktop.resizableWindow ? ResizableSetting : FixedSetting);
+  return LoopStep::Continue;
+}
+
 LoopStep Quit(Desktop&) { return LoopStep::Leave; }
 
 struct Command {
@@ -250,6 +277,9 @@ constexpr Command Commands[] = {
     Command{MenuKeepComments, KeepCommentsOrNot},
     Command{MenuImportSymbols, Run<ImportSymbolFile>},
     Command{MenuExportSymbols, Run<ExportSymbolFile>},
+    Command{MenuFindBytes, Run<FindBytes>},
+    Command{MenuReopenLastSession, Run<ReopenLastSession>},
+    Command{MenuResizableWindow, ResizableOrNot},
 };
 
 LoopStep DispatchMenuCommand(Desktop& desktop, int id) {
@@ -279,13 +309,44 @@ LoopStep Dispatch(Desktop& desktop, const Event& event) {
       GoToMapAddress(desktop, static_cast<uint16_t>(event.address));
       return LoopStep::Continue;
     case EventKind::CloseRequest:
+    case EventKind::Terminate:
       return LoopStep::Leave;
+    case EventKind::TimeUp:
     case EventKind::ListOther:
     case EventKind::Other:
       break;
   }
   return LoopStep::Continue;
 }
+
+// Only commands and drops change the work; moving about the listing does not.
+bool MayChangeWork(const Event& event) {
+  return event.kind == EventKind::MenuCommand || event.kind == EventKind::FilesDropped;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// When the state folder is next brought up to the work; never while it holds the work.
+class KeepTimer {
+ public:
+  int TimeLimitMs() const {
+    if (due_ == Never) return NoTimeLimit;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due_ - Clock::now());
+    return static_cast<int>(std::max<int64_t>(0, left.count()));
+  }
+  // From the first change the folder lacks: later changes do not put the write off.
+  void AfterChange(const Desktop& desktop) {
+    if (due_ == Never && KeptWorkLags(desktop)) due_ = Clock::now() + KeepDelay;
+  }
+  void Keep(Desktop& desktop) {
+    KeepWork(desktop);
+    due_ = Never;
+  }
+
+ private:
+  static constexpr Clock::time_point Never = Clock::time_point::max();
+  Clock::time_point due_ = Never;
+};
 
 }  // namespace
 
@@ -302,17 +363,28 @@ bool StartProgram(Desktop& desktop, int& argc, char** argv) {
   AcceptDroppedFiles();
   SetListingFont("Courier", 12);
   BuildMenus(desktop);
+  if (ReadStateFile(WindowSettingsName) == ResizableSetting) {
+    desktop.resizableWindow = true;
+    ApplyWindowSize(desktop);
+  }
   return true;
 }
 
 // Escape is tested before the event is even looked at: held down while anything reaches the
 // window, it ends the program.
 void RunEventLoop(Desktop& desktop) {
+  KeepTimer timer;
   for (;;) {
-    const Event event = WaitEvent();
-    if (EscapeDown()) return;
-    if (Dispatch(desktop, event) == LoopStep::Leave) return;
+    const Event event = WaitEvent(timer.TimeLimitMs());
+    if (EscapeDown()) break;
+    if (event.kind == EventKind::TimeUp) {
+      timer.Keep(desktop);
+      continue;
+    }
+    if (Dispatch(desktop, event) == LoopStep::Leave) break;
+    if (MayChangeWork(event)) timer.AfterChange(desktop);
   }
+  timer.Keep(desktop);
 }
 
 void LeaveProgram() { StopGui(); }

@@ -50,6 +50,9 @@ enum MenuId : int {
   MenuImportSymbols = 133,
   MenuExportSymbols = 134,
   MenuImportFile = 135,
+  MenuReopenLastSession = 136,
+  MenuResizableWindow = 137,
+  MenuFindBytes = 138,
 };
 
 // What RunProgram returns when no window could be opened (there is no display): the program
@@ -61,7 +64,9 @@ int RunProgram(int& argc, char** argv);
 
 // Start-up up to the first wait for an event; false when the main window could not open.
 bool StartProgram(Desktop& desktop, int& argc, char** argv);
-// Takes and dispatches events until Quit, the close request or Escape.
+// Takes and dispatches events until Quit, the close request, Escape or a signal that asks the
+// program to end, keeping the work in the state folder a moment behind it; on leaving, brings
+// the state folder up to the work at once.
 void RunEventLoop(Desktop& desktop);
 void LeaveProgram();
 

@@ -13,6 +13,9 @@ void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
   desktop.rows.clear();
   desktop.traceRegions.clear();
   desktop.lastFindText.clear();
+  desktop.lastBytePattern.clear();
+  desktop.lastByteMatch.reset();
+  desktop.findingBytes = false;
   desktop.backward.clear();
   desktop.forward.clear();
   desktop.keepComments = false;
@@ -21,6 +24,8 @@ void ResetDesktop(Desktop& desktop, const std::string& currentDirectory) {
   desktop.pictured = false;
   desktop.memoryMapShown = false;
   desktop.history = UndoHistory{};
+  desktop.keptWork = KeptWork{};
+  desktop.resizableWindow = false;
   desktop.lastDirectory = currentDirectory;
   std::string& folder = desktop.lastDirectory;
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';

@@ -20,6 +20,15 @@ struct ListingRow {
   bool label = false;  // a name's line ("print:"), which stands before its item's line
 };
 
+// What the user's state folder keeps of the work for a later run (workspace/recovery.h).
+struct KeptWork {
+  // The work as last saved to or opened from a project file, which a leave needs no copy of.
+  std::optional<Project> saved;
+  // What this run's copy in the state folder holds; nothing before this run wrote one, and
+  // once it removed it again.
+  std::optional<Project> written;
+};
+
 struct Desktop {
   Session session;
   std::vector<ListingRow> rows;  // one for each line of the listing, in its order
@@ -28,6 +37,11 @@ struct Desktop {
   std::vector<TraceRegion> traceRegions;
   std::string lastDirectory;     // the folder the file requesters offer; ends in a separator
   std::string lastFindText;      // what Find last looked for; "" before the first Find
+  // Find bytes: the pattern it last looked for and where it last found it. Find next looks for
+  // that pattern again, from behind the last match, while Find bytes was asked for after Find.
+  BytePattern lastBytePattern;
+  std::optional<uint16_t> lastByteMatch;
+  bool findingBytes = false;
   // Where the user was before each step made by following a line, most recent last, and the
   // steps gone back over, to go forward again.
   std::vector<uint16_t> backward;
@@ -46,6 +60,9 @@ struct Desktop {
   bool pictured = false;
   bool memoryMapShown = false;
   UndoHistory history;  // of the user's work on the image loaded
+  KeptWork keptWork;
+  // Tools "Resizable window": the window has a sizing border and the list fills it.
+  bool resizableWindow = false;
 };
 
 // The line of the item that the line at index lists or names: a name's line acts on the line

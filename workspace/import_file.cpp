@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/platform.h"
 #include "workspace/file_messages.h"
@@ -29,11 +30,20 @@ constexpr std::array<std::optional<Container>, 8> ImportFormats = {
 };
 constexpr int AutoPattern = static_cast<int>(ImportFormats.size()) - 1;
 
-Container ChosenFormat(const FileStart& file, std::string_view path) {
+// The format of the requester's entry, or the one the content and the name point to, with why.
+ContainerChoice ChosenFormat(const FileStart& file, std::string_view path) {
   const int index = SelectedPatternIndex();
   const std::optional<Container> asked =
       index >= 0 && index < AutoPattern ? ImportFormats[index] : std::nullopt;
-  return asked ? *asked : DetectContainer(file.bytes, path).format;
+  if (!asked) return DetectContainer(file.bytes, path);
+  return {*asked, std::string(ContainerName(*asked)) + ": the format chosen"};
+}
+
+// What the batch tool tells on standard error: the format read and the reader's notes.
+void ShowWhatWasRead(const ContainerChoice& choice, const std::vector<std::string>& notes) {
+  std::string text = "Read as " + choice.reason + ".";
+  for (const std::string& note : notes) text += "\nNote: " + note;
+  ShowMessage(ImportTitle, text);
 }
 
 // A file that is raw bytes after all loads as Open loads it, from the start address, but into
@@ -58,14 +68,15 @@ void ImportImage(Desktop& desktop) {
   if (path.empty()) return;
   const FileStart file = ReadContainerImage(path);
   if (file.outcome != ReadOutcome::Read) return ShowMessage(ImportTitle, "Open error:" + path);
-  const Container format = ChosenFormat(file, path);
+  const ContainerChoice choice = ChosenFormat(file, path);
   Session& session = desktop.session;
-  if (format == Container::Raw) {
+  if (choice.format == Container::Raw) {
     ForgetUndoHistory(desktop);
     TakeRawImage(desktop, path, file);
-    return ListAfresh(desktop);
+    ListAfresh(desktop);
+    return ShowWhatWasRead(choice, {});
   }
-  const ContainerResult read = ReadContainerFile(file, format);
+  const ContainerResult read = ReadContainerFile(file, choice.format);
   if (const auto* error = std::get_if<ContainerError>(&read)) {
     return ShowMessage(ImportTitle, path + ": " + error->message);
   }
@@ -75,4 +86,5 @@ void ImportImage(Desktop& desktop) {
   TakeContainer(session, path, file, container);
   TakeContainerMeaning(session, container);
   RebuildListingWithComments(desktop);
+  ShowWhatWasRead(choice, container.notes);
 }

@@ -41,9 +41,36 @@ char AsciiLower(char character) {
                                               : character;
 }
 
+std::size_t SpacesFrom(std::string_view text, std::size_t at) {
+  return std::min(text.find_first_not_of(' ', at), text.size()) - at;
+}
+
+// Each space in text stands for one or more spaces in the line: "XOR A" finds the "XOR  A" of
+// a padded mnemonic, and "XOR  A" needs two spaces or more.
+bool TextMatchesAt(std::string_view line, std::size_t at, std::string_view text) {
+  std::size_t next = 0;
+  while (next < text.size()) {
+    if (at >= line.size()) return false;
+    if (text[next] == ' ') {
+      const std::size_t typed = SpacesFrom(text, next);
+      const std::size_t shown = SpacesFrom(line, at);
+      if (shown < typed) return false;
+      next += typed;
+      at += shown;
+    } else {
+      if (AsciiLower(line[at]) != AsciiLower(text[next])) return false;
+      ++at;
+      ++next;
+    }
+  }
+  return true;
+}
+
 bool HoldsIgnoringCase(std::string_view line, std::string_view text) {
-  const auto same = [](char left, char right) { return AsciiLower(left) == AsciiLower(right); };
-  return std::search(line.begin(), line.end(), text.begin(), text.end(), same) != line.end();
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (TextMatchesAt(line, at, text)) return true;
+  }
+  return false;
 }
 
 // A line's names are part of what it holds, though the listing does not show them yet.
@@ -173,10 +200,72 @@ void FindText(Desktop& desktop) {
   const std::string answer = InputBox("Find", "Find text:", desktop.lastFindText);
   if (answer.empty()) return;
   desktop.lastFindText = answer;
+  desktop.findingBytes = false;
   SelectNextLineHolding(desktop, desktop.lastFindText);
 }
 
+namespace {
+
+bool BytesMatchAt(const MemoryImage& image, const BytePattern& pattern, uint32_t address) {
+  for (std::size_t index = 0; index < pattern.size(); ++index) {
+    if (pattern[index] && image.bytes[address + index] != *pattern[index]) return false;
+  }
+  return true;
+}
+
+// The first match at or above from, else the first of all: a match lies inside one listed span.
+std::optional<uint16_t> NextMatch(const Session& session, const BytePattern& pattern,
+                                  uint32_t from) {
+  std::optional<uint16_t> first;
+  for (const ListedSpan& span : ListedSpansOf(session)) {
+    for (uint32_t address = span.start; address + pattern.size() <= static_cast<uint32_t>(span.end);
+         ++address) {
+      if (!BytesMatchAt(session.image, pattern, address)) continue;
+      if (address >= from) return static_cast<uint16_t>(address);
+      if (!first) first = static_cast<uint16_t>(address);
+    }
+  }
+  return first;
+}
+
+void SelectNextMatch(Desktop& desktop, uint32_t from) {
+  const std::optional<uint16_t> match = NextMatch(desktop.session, desktop.lastBytePattern, from);
+  const int line = match ? LineHolding(desktop, *match) : NoLine;
+  if (line == NoLine) return ShowMessage("Find bytes", "Not found!");
+  desktop.lastByteMatch = match;
+  ListingSelectCentred(line);
+}
+
+uint32_t SelectedAddress(const Desktop& desktop) {
+  const int selected = ListingSelected();
+  return selected < 0 ? 0 : desktop.rows[selected].address;
+}
+
+// Behind the last match while its line is still the one selected; else the selected line's
+// address.
+uint32_t WhereNextMatchMayStart(const Desktop& desktop) {
+  const std::optional<uint16_t> last = desktop.lastByteMatch;
+  const int selected = ListingSelected();
+  if (last && selected >= 0 && LineHolding(desktop, *last) == ItemLineOf(desktop, selected)) {
+    return *last + 1u;
+  }
+  return SelectedAddress(desktop);
+}
+
+}  // namespace
+
+void FindBytes(Desktop& desktop) {
+  const std::string answer = InputBox("Find bytes", "Bytes (as CD ?? 00):", "");
+  if (answer.empty()) return;
+  const Read<BytePattern> pattern = ReadBoxBytePattern(answer);
+  if (!pattern) return ShowMessage("Find bytes", pattern.error());
+  desktop.lastBytePattern = *pattern;
+  desktop.findingBytes = true;
+  SelectNextMatch(desktop, SelectedAddress(desktop));
+}
+
 void FindNext(Desktop& desktop) {
+  if (desktop.findingBytes) return SelectNextMatch(desktop, WhereNextMatchMayStart(desktop));
   if (desktop.lastFindText.empty()) return FindText(desktop);
   SelectNextLineHolding(desktop, desktop.lastFindText);
 }

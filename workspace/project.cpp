@@ -6,6 +6,7 @@
 #include "workspace/file_messages.h"
 #include "workspace/file_names.h"
 #include "workspace/project_file.h"
+#include "workspace/recovery.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -62,6 +63,7 @@ void SaveProjectFile(Desktop& desktop) {
   if (!ReportWrite(SaveTitle, outcome, path)) return;
   session.projectPath = path;
   desktop.lastDirectory = DirectoryOf(path);
+  NoteWorkSaved(desktop);
 }
 
 // Nothing of the session changes until the project has been read, its image read and, when
@@ -91,4 +93,25 @@ void OpenProjectFile(Desktop& desktop) {
                container ? &std::get<ContainerImage>(*container) : nullptr);
   desktop.session.projectPath = path;
   desktop.lastDirectory = DirectoryOf(path);
+  NoteWorkSaved(desktop);
+}
+
+// As Open project, from the state folder's copies: the image keeps its own path, so that the
+// project saved afterwards is the one the last session would have saved.
+void ReopenLastSession(Desktop& desktop) {
+  constexpr std::string_view ReopenTitle = "Reopen last session";
+  const std::optional<KeptSession> kept = ReadKeptSession(ReopenTitle);
+  if (!kept) return;
+  const Project& project = kept->project;
+  std::optional<ContainerResult> container;
+  if (project.loader != Container::Raw) {
+    container = ReadContainerFile(kept->image, project.loader);
+    if (const auto* error = std::get_if<ContainerError>(&*container)) {
+      return ShowMessage(ReopenTitle, project.imagePath + ": " + error->message);
+    }
+  }
+  desktop.pictured = true;
+  ApplyProject(desktop, project, project.imagePath, kept->image,
+               container ? &std::get<ContainerImage>(*container) : nullptr);
+  NoteWorkReopened(desktop, project);
 }

@@ -57,6 +57,7 @@ LoadNotice TakeImage(Session& session, std::string_view path, const FileStart& f
     return FailedLoadNotice(file.outcome);
   }
   load.result = static_cast<int32_t>(std::min<uint64_t>(file.size, INT32_MAX));
+  load.bytes = file.bytes;
   return load.result > 0 && stored.endOfMemory ? LoadNotice::EndOfMemory : LoadNotice::None;
 }
 
@@ -79,6 +80,7 @@ void TakeContainer(Session& session, std::string_view path, const FileStart& fil
   load.container = container.format;
   load.entries = container.entries;
   load.header = container.header;
+  load.bytes = file.bytes;
   EmptyMemory(session);
   for (const Segment& segment : container.segments) {
     std::copy(segment.bytes.begin(), segment.bytes.end(),

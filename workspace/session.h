@@ -50,6 +50,9 @@ struct LoadedImage {
   std::vector<LoadedSegment> segments;  // by address; none for a raw file
   std::vector<uint16_t> entries;        // where the file says the program is entered
   std::vector<HeaderField> header;      // the loaded bytes that are the file's header
+  // The bytes read, as the read gave them (the start of a raw file, a container file whole):
+  // what the work kept for a later run copies, to load them again as they were.
+  std::vector<uint8_t> bytes;
 };
 
 struct Session {

@@ -1,5 +1,6 @@
 #include "workspace/value_text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/hex_text.h"
@@ -164,6 +165,37 @@ Read<CallArguments> ReadBoxRule(std::string_view text) {
 
 Read<std::string_view> ReadBoxLabel(std::string_view text) {
   return LabelChecked(text, [&] { return "Wrong name! " + LabelNameFault(text); });
+}
+
+namespace {
+
+std::optional<uint8_t> PatternByte(std::string_view pair) {
+  const std::optional<DigitsValue> value =
+      pair.size() == 2 ? ReadDigits(pair, 16) : std::nullopt;
+  if (!value) return std::nullopt;
+  return static_cast<uint8_t>(value->low32);
+}
+
+}  // namespace
+
+Read<BytePattern> ReadBoxBytePattern(std::string_view text) {
+  BytePattern pattern;
+  std::size_t at = 0;
+  while ((at = text.find_first_not_of(' ', at)) != std::string_view::npos) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end;
+    if (word == "?" || word == "??") {
+      pattern.emplace_back();
+    } else if (const std::optional<uint8_t> byte = PatternByte(word)) {
+      pattern.emplace_back(*byte);
+    } else {
+      return InputError{"Wrong pattern! \"" + std::string(word) +
+                        "\" is neither two hexadecimal digits nor ?? (as in CD ?? 00)"};
+    }
+  }
+  if (pattern.empty()) return InputError{"Wrong pattern! No byte to look for (as in CD ?? 00)"};
+  return pattern;
 }
 
 Read<uint16_t> ReadOptionAddress(std::string_view text, std::string_view option) {

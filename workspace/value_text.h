@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/code_trace.h"
 
@@ -69,6 +70,12 @@ Read<AddressValue> ReadBoxAddress(std::string_view text);
 Read<CallArguments> ReadBoxRule(std::string_view text);
 // A name both assemblers take as a label; "Wrong name!" otherwise.
 Read<std::string_view> ReadBoxLabel(std::string_view text);
+
+// Bytes to look for, each a value or a wildcard (empty) that any byte matches.
+using BytePattern = std::vector<std::optional<uint8_t>>;
+// Hexadecimal pairs ("CD", "c3") and wildcards ("?" or "??"), separated by spaces: "CD ?? 00".
+// "Wrong pattern!" and what is wrong otherwise; nothing to look for is wrong too.
+Read<BytePattern> ReadBoxBytePattern(std::string_view text);
 
 // ---- The batch tool's options ----------------------------------------------------------------
 // option is the option's name as the error names it: "--start".

@@ -58,7 +58,12 @@ void GoToAddress(Desktop& desktop);
 // Menu "Find...": asks for a text and selects the next line holding it, in any case.
 void FindText(Desktop& desktop);
 // Menu "Find next": looks for the last text asked for again; asks first when there is none.
+// After Find bytes, looks for its bytes again, from behind where they were last found.
 void FindNext(Desktop& desktop);
+// Tools "Find bytes...": asks for a byte pattern ("CD ?? 00") and selects the line holding the
+// first byte of its next match in the loaded bytes, from the selected line's address on and
+// round from the bottom of the listing.
+void FindBytes(Desktop& desktop);
 // Return or a double click on a line: when its item names an address in the listing (the
 // target of a jump, call or restart, the address an LD takes or a DEFW holds), selects the line
 // that holds it, remembering where the user was.
@@ -93,6 +98,9 @@ void SaveProjectFile(Desktop& desktop);
 // its size or SHA-256 differ from the project's), applies the rest, lists, and puts every
 // comment back on the line of its address.
 void OpenProjectFile(Desktop& desktop);
+// Tools "Reopen last session": brings back the work the state folder keeps, as Open project
+// brings back a project's.
+void ReopenLastSession(Desktop& desktop);
 // Tools "Label...": names the selected line's address, or renames it; an empty name takes the
 // name away.
 void EnterLabel(Desktop& desktop);

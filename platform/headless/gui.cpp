@@ -71,6 +71,8 @@ bool OpenMainWindow(std::string_view title, int innerWidth, int innerHeight) {
   return true;
 }
 
+void SetWindowResizable(bool resizable) { State.windowResizable = resizable; }
+
 void CreateListing(int, int, int, int) {}
 void AcceptDroppedFiles() {}
 bool SetListingFont(std::string_view, int) { return true; }
@@ -96,10 +98,27 @@ void AddPopupItem(int id, std::string_view text) {
 void ShowPopupMenu() { ++State.popupsShown; }
 void ShowPopupMenuAtLine(int index) { State.popupLines.push_back(index); }
 
-Event WaitEvent() {
-  if (NextEvent >= State.events.size()) return {EventKind::CloseRequest, -1, {}};
-  return State.events[NextEvent++];
+Event WaitEvent(int timeLimitMs) {
+  while (NextEvent < State.events.size()) {
+    const Event& event = State.events[NextEvent++];
+    if (event.kind != EventKind::TimeUp || timeLimitMs != NoTimeLimit) return event;
+  }
+  return {EventKind::CloseRequest, -1, {}};
 }
+
+bool WriteStateFile(std::string_view name, std::string_view bytes) {
+  State.stateFiles[std::string(name)] = bytes;
+  State.stateWrites.emplace_back(name, NextEvent);
+  return true;
+}
+
+std::optional<std::string> ReadStateFile(std::string_view name) {
+  const auto found = State.stateFiles.find(std::string(name));
+  if (found == State.stateFiles.end()) return std::nullopt;
+  return found->second;
+}
+
+void RemoveStateFile(std::string_view name) { State.stateFiles.erase(std::string(name)); }
 
 void ShowMessage(std::string_view title, std::string_view text) {
   State.messages.emplace_back(std::string(title), std::string(text));

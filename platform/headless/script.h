@@ -52,6 +52,11 @@ struct HeadlessState {
   int selectedPattern = 0;
   bool memoryMapCreated = false;
   std::vector<MapRole> memoryMap;        // what the strip shows; empty while it is hidden
+  bool windowResizable = false;
+  // The state folder, by name, and each write to it: the file's name and how many events the
+  // program had taken by then.
+  std::map<std::string, std::string> stateFiles;
+  std::vector<std::pair<std::string, std::size_t>> stateWrites;
 };
 
 // The one state of the headless platform; ResetHeadless gives it its start values and empties
@@ -61,6 +66,9 @@ void ResetHeadless();
 
 inline void ScriptMenu(int id) { Headless().events.push_back({EventKind::MenuCommand, id, {}}); }
 inline void ScriptEvent(EventKind kind) { Headless().events.push_back({kind, -1, {}}); }
+// The user stops for a while: a wait with a time limit runs out here; one without a limit goes
+// on to the next event.
+inline void ScriptIdle() { ScriptEvent(EventKind::TimeUp); }
 inline void ScriptDrop(const std::string& names) {
   Headless().events.push_back({EventKind::FilesDropped, -1, names});
 }

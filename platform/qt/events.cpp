@@ -7,7 +7,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <deque>
 
 #include "platform/qt/qt_layer.h"
@@ -19,6 +26,41 @@ constexpr qint64 PollSliceMs = 8;
 std::deque<Event> Queue;
 bool EscapeHeld = false;
 QElapsedTimer SinceServed;
+
+// SIGTERM and SIGHUP: the handler only sets the flag and writes a byte into the pipe, whose
+// reading end wakes the event loop; the loop does the rest. One wake is all the program needs
+// to end, so the pipe is never read: its notifier is switched off once it has fired.
+volatile std::sig_atomic_t EndAsked = 0;
+int WakePipe[2];
+
+extern "C" void AskToEnd(int) {
+  EndAsked = 1;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(WakePipe[1], &byte, 1);
+}
+
+Event EventOf(EventKind kind) {
+  Event event;
+  event.kind = kind;
+  return event;
+}
+
+// A box or menu that is open once the program is asked to end is closed as Cancel closes it,
+// and so is any that the command puts up after it: the command ends, and the loop leaves.
+constexpr int ClosingIntervalMs = 20;
+
+void CloseBoxes() {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+}
+
+void EndWhenAsked(QSocketNotifier* notifier) {
+  notifier->setEnabled(false);
+  auto* closing = new QTimer(qApp);
+  QObject::connect(closing, &QTimer::timeout, CloseBoxes);
+  closing->start(ClosingIntervalMs);
+  CloseBoxes();
+}
 
 bool IsEscape(QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -66,10 +108,22 @@ void WatchKeyboard() {
   qApp->installEventFilter(&filter);
 }
 
+void WatchEndingSignals() {
+  if (pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(WakePipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                   [notifier] { EndWhenAsked(notifier); });
+  struct sigaction action {};
+  action.sa_handler = AskToEnd;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 void QueueEvent(Event event) { Queue.push_back(std::move(event)); }
 void DropQueuedEvents() { Queue.clear(); }
 
-bool EscapeDown() { return EscapeHeld; }
+bool EscapeDown() { return EscapeHeld || EndAsked != 0; }
 
 void PollEvents() {
   if (SinceServed.isValid() && SinceServed.elapsed() < PollSliceMs) return;
@@ -79,9 +133,17 @@ void PollEvents() {
   SinceServed.start();
 }
 
-Event WaitEvent() {
+Event WaitEvent(int timeLimitMs) {
   PushListingToView();
-  while (Queue.empty()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  bool timeUp = false;
+  QTimer limit;
+  QObject::connect(&limit, &QTimer::timeout, [&timeUp] { timeUp = true; });
+  if (timeLimitMs != NoTimeLimit) limit.start(timeLimitMs);
+  while (Queue.empty() && !timeUp && EndAsked == 0) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  if (EndAsked != 0) return EventOf(EventKind::Terminate);
+  if (Queue.empty()) return EventOf(EventKind::TimeUp);
   Event event = std::move(Queue.front());
   Queue.pop_front();
   return event;

@@ -174,6 +174,9 @@ class ListingWidget final : public QListView {
 ListingModel* Model = nullptr;
 ListingWidget* View = nullptr;
 QRect PlacedAt;
+// A resizable window: the list fills its area but for the width of what stands at its right.
+bool Filling = false;
+int NarrowedBy = 0;
 
 // The selected line is the current one, which Shift with an arrow key or a click moves while
 // the other end of the run stays. The selection changes before the current line does, so both
@@ -231,13 +234,24 @@ void CreateListing(int x, int y, int width, int height) {
 
 void NarrowListingBy(int width) {
   PlacedAt.setWidth(PlacedAt.width() - width);
+  NarrowedBy += width;
   FitListingInto(MainWindowWidget()->centralWidget()->size());
 }
+
+void FillListingArea(bool fill) {
+  Filling = fill;
+  const QSize area = MainWindowWidget()->centralWidget()->size();
+  FitListingInto(area);
+  FitMemoryMapInto(area);
+}
+
+bool ListingFillsArea() { return Filling; }
 
 // The list keeps its place and size unless the menu bar leaves less room below it, as it does
 // with larger fonts: then it ends at the window's bottom edge instead of running past it.
 void FitListingInto(QSize area) {
   if (View == nullptr) return;
+  if (Filling) return View->setGeometry(0, 0, area.width() - NarrowedBy, area.height());
   QRect placed = PlacedAt;
   placed.setBottom(std::min(placed.bottom(), area.height() - 1));
   View->setGeometry(placed);

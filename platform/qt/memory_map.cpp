@@ -75,6 +75,7 @@ class MemoryMap final : public QWidget {
 };
 
 QPointer<MemoryMap> Map;
+QRect CreatedAt;
 
 }  // namespace
 
@@ -82,8 +83,15 @@ QWidget* MemoryMapWidget() { return Map; }
 
 void CreateMemoryMap(int x, int y, int width, int height) {
   Map = new MemoryMap(MainWindowWidget()->centralWidget());
-  Map->setGeometry(x, y, width, height);
+  CreatedAt = QRect(x, y, width, height);
+  Map->setGeometry(CreatedAt);
   Map->hide();
+}
+
+void FitMemoryMapInto(QSize area) {
+  if (Map == nullptr) return;
+  if (!ListingFillsArea()) return Map->setGeometry(CreatedAt);
+  Map->setGeometry(area.width() - CreatedAt.width(), 0, CreatedAt.width(), area.height());
 }
 
 void ShowMemoryMap(std::vector<MapRole> roles) {

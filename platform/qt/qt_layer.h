@@ -21,6 +21,12 @@ class QSize;
 void FitListingInto(QSize area);
 // Makes the list narrower by width, for what stands beside it at its right edge.
 void NarrowListingBy(int width);
+// Whether the list fills the window's area, but for what stands at its right edge, whatever
+// its size (a resizable window), or keeps the place it was created at.
+void FillListingArea(bool fill);
+bool ListingFillsArea();
+// In a window the list fills: the strip stands at the right edge of the area, over its height.
+void FitMemoryMapInto(QSize area);
 class QWidget;
 QWidget* MemoryMapWidget();  // null before CreateMemoryMap
 
@@ -32,6 +38,8 @@ QRect ListingLineOnScreen(int index);
 
 // Follows the Escape key from the application's key events (StartGui).
 void WatchKeyboard();
+// Turns SIGTERM and SIGHUP into a Terminate event (StartGui).
+void WatchEndingSignals();
 
 // The layer's own queue of program events, which WaitEvent takes one at a time.
 void QueueEvent(Event event);

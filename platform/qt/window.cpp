@@ -19,6 +19,10 @@
 
 namespace {
 
+constexpr Qt::WindowFlags FixedWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -35,10 +39,14 @@ class MainWindow final : public QMainWindow {
 // The window's area below the menu bar, which holds the list.
 class ListingArea final : public QWidget {
  protected:
-  void resizeEvent(QResizeEvent*) override { FitListingInto(size()); }
+  void resizeEvent(QResizeEvent*) override {
+    FitListingInto(size());
+    FitMemoryMapInto(size());
+  }
 };
 
 QApplication* Application = nullptr;
+QSize FixedSize;
 MainWindow* Window = nullptr;
 QMenu* CurrentMenu = nullptr;
 QMenu* Popup = nullptr;
@@ -109,6 +117,7 @@ bool StartGui(int& argc, char** argv) {
   Application = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   WatchKeyboard();
+  WatchEndingSignals();
   DropQueuedEvents();
   return true;
 }
@@ -131,17 +140,33 @@ bool OpenMainWindow(std::string_view title, int innerWidth, int innerHeight) {
   Window = new MainWindow;
   // The lines' tips show whether or not the window manager has made the window active.
   Window->setAttribute(Qt::WA_AlwaysShowToolTips);
-  Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                         Qt::WindowCloseButtonHint);
+  Window->setWindowFlags(FixedWindowFlags);
   Window->setWindowTitle(Text(title));
   Window->setCentralWidget(new ListingArea);
-  Window->setFixedSize(innerWidth, innerHeight);
+  FixedSize = QSize(innerWidth, innerHeight);
+  Window->setFixedSize(FixedSize);
   const QRect desktop = screen->availableGeometry();
   Window->move(desktop.x() + (desktop.width() - innerWidth) / 2,
                desktop.y() + (desktop.height() - innerHeight) / 2);
   Window->show();
   return true;
+}
+
+// Down to half the fixed size, where a few lines still show.
+void SetWindowResizable(bool resizable) {
+  Window->setWindowFlags(resizable ? FixedWindowFlags | Qt::WindowMaximizeButtonHint
+                                   : FixedWindowFlags);
+  if (resizable) {
+    Window->setMinimumSize(FixedSize / 2);
+    Window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    Window->showNormal();
+    Window->setFixedSize(FixedSize);
+  }
+  FillListingArea(resizable);
+  // New flags hide the window: it comes back with the keyboard, as it was.
+  Window->show();
+  Window->activateWindow();
 }
 
 // Courier where it exists; the typewriter hint gets a fixed-pitch face where it does not.

@@ -8,6 +8,9 @@ export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/s
 screen_width=1024
 screen_height=768
 session_dir=$(mktemp -d)
+# The program keeps its state (the work of the last session, the window's settings) here, not
+# in the user's own folder.
+export XDG_STATE_HOME="$session_dir/state"
 xvfb_pid=""
 program_pid=""
 

@@ -3,6 +3,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "engine/memory_image.h"
 #include "qt_fixture.h"
 #include "workspace/desktop.h"
@@ -38,6 +44,51 @@ TEST_F(QtTest, EscapeOnTheWindowEndsTheLoopBeforeTheNextCommand) {
   const Event left = WaitEvent();  // the loop left on the key press, before taking Quit
   EXPECT_EQ(left.kind, EventKind::MenuCommand);
   EXPECT_EQ(left.menuId, 4);
+}
+
+TEST_F(QtTest, AWaitWithATimeLimitEndsInTimeUpUnlessAnEventComes) {
+  EXPECT_EQ(WaitEvent(5).kind, EventKind::TimeUp);
+  MenuAction(4)->trigger();
+  const Event event = WaitEvent(60000);
+  EXPECT_EQ(event.kind, EventKind::MenuCommand);
+  EXPECT_EQ(event.menuId, 4);
+}
+
+// In a process of its own: the signal stays asked for. It wakes a wait from another thread,
+// comes before a command already waiting, stops a run as Escape does, and closes the box that
+// is open and any put up after it. An alarm ends a child that would wait for ever.
+TEST(QtSignalTest, SigtermAndSighupEndTheLoopAtItsNextWait) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          alarm(20);
+          std::thread sender([signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            kill(getpid(), signal);
+          });
+          const bool woken = WaitEvent(10000).kind == EventKind::Terminate;
+          sender.join();
+          MenuAction(4)->trigger();
+          const bool first = WaitEvent().kind == EventKind::Terminate;
+          const bool closed = InputBox("Box", "Open while ending:", "text").empty() &&
+                              !AskYesNo("Question", "Open while ending?");
+          std::exit(woken && first && closed && EscapeDown() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << signal;
+  }
+}
+
+// A box open when the signal comes closes as Cancel closes it.
+TEST(QtSignalTest, ABoxOpenWhenTheSignalComesCloses) {
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        QTimer::singleShot(50, [] { kill(getpid(), SIGTERM); });
+        const bool closed = InputBox("Box", "Open before the signal:", "text").empty();
+        std::exit(closed && WaitEvent().kind == EventKind::Terminate ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QtTest, LostFocusForgetsEscape) {

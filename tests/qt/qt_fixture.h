@@ -15,12 +15,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/qt/qt_layer.h"
 #include "shell/shell.h"
 #include "tests/common/listing_rows.h"
+#include "tests/common/test_support.h"
 #include "workspace/workspace.h"
 
 // One program for the whole test run: Qt wants one application object per process.
@@ -33,12 +35,20 @@ class RunningProgram : public ::testing::Environment {
     static char name[] = "quorvane";
     static char* argv[] = {name, nullptr};
     static int argc = 1;
+    // The user's own state folder (a window made resizable) plays no part.
+    stateHome_ = MakeTemporaryFolder("quorvane-qt-state");
+    setenv("XDG_STATE_HOME", stateHome_.c_str(), 1);
     ASSERT_TRUE(StartProgram(desktop, argc, argv));
     WatchForRunaway();
   }
-  void TearDown() override { LeaveProgram(); }
+  void TearDown() override {
+    LeaveProgram();
+    std::filesystem::remove_all(stateHome_);
+  }
 
  private:
+  std::filesystem::path stateHome_;
+
   // A run lists at most 65,536 lines. One that goes round memory past $FFFF never ends and
   // its listing grows until memory runs out; a run serves the window every few milliseconds,
   // so this timer sees such a listing early and stops the process loudly.

@@ -16,7 +16,7 @@ using Items = std::vector<std::pair<int, QString>>;
 constexpr int AllIds[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,
                           100, 101, 102, 103, 104, 105, 106, 110, 112, 114, 115, 116,
                           117, 118, 119, 120, 121, 122, 123, 124, 125, 130, 131, 132,
-                          133, 134, 135};
+                          133, 134, 135, 136, 137, 138};
 
 // The items of a menu as (id, text), a separator as (-1, "").
 Items MenuItems(const QMenu* menu) {
@@ -57,6 +57,40 @@ TEST_F(QtTest, FixedWindowWithListUnderTheMenuBar) {
   EXPECT_TRUE(list->viewport()->acceptDrops());
 }
 
+// Resizable: the list and the strip fill the window at any size, the strip at the right edge;
+// fixed again, all is where the program opened it.
+TEST_F(QtTest, AResizableWindowIsFilledByTheListAndTheStrip) {
+  QMainWindow* window = MainWindowWidget();
+  QWidget* area = window->centralWidget();
+  QWidget* map = MemoryMapWidget();
+  const QRect fixedList = ListingView()->geometry();
+  SetWindowResizable(true);
+  EXPECT_EQ(window->minimumSize(), QSize(320, 240));
+  EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->isVisible());
+  window->resize(900, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(ListingView()->geometry(), QRect(QPoint(0, 0), area->size()));
+
+  ShowMemoryMap(std::vector<MapRole>(MemorySize, MapRole::Code));
+  desktop.memoryMapShown = true;
+  const int width = area->width(), height = area->height();
+  EXPECT_EQ(ListingView()->geometry(), QRect(0, 0, width - 16, height));
+  EXPECT_EQ(map->geometry(), QRect(width - 16, 0, 16, height));
+  window->resize(700, 500);
+  QApplication::processEvents();
+  EXPECT_EQ(map->geometry(), QRect(area->width() - 16, 0, 16, area->height()));
+
+  SetWindowResizable(false);
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(640, 480));
+  EXPECT_EQ(window->maximumSize(), QSize(640, 480));
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(map->geometry(), QRect(624, 0, 16, 460));
+  EXPECT_EQ(ListingView()->geometry(), fixedList.adjusted(0, 0, -16, 0));
+}
+
 TEST_F(QtTest, ListingFontIsCourierOrAnotherFixedPitchFace) {
   const QFont font = ListingView()->font();
   EXPECT_EQ(font.family(), "Courier");
@@ -87,6 +121,8 @@ TEST_F(QtTest, MenusInOrderWithTheirIds) {
                    {116, "Show names"}, {117, "References..."}, {118, "Undo"},
                    {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
                    {135, "Import file..."},
+                   {-1, ""}, {138, "Find bytes..."}, {136, "Reopen last session"},
+                   {137, "Resizable window"},
                    {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}}));
   EXPECT_EQ(MenuItems(PopupMenuWidget()),
             (Items{{9, "Mark as code"}, {10, "Mark as byte"}, {11, "Mark as word"}}));

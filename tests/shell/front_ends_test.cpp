@@ -65,15 +65,17 @@ TEST_F(FrontEndsTest, EveryLoadButOpenListsAsTheBatchToolDoesWhateverWasLoadedBe
     // The CALL at the load's end: a piece's item stops where the piece does; a raw file's
     // item reads on into the empty memory behind it, as a raw listing always has.
     std::string cutCall;
+    std::string importBox;  // what Import file says it read; "" for a project
   };
   const fs::path raw = WriteFile("cut.bin", "\x3E\x01\xC9\xCD");
   const std::string pieceCut = "0003          CD   DEFB $CD\r\n";
   const std::string rawCut = "0003    CD 00 00   CALL $0000\r\n";
   const Case cases[] = {
-      {"hex", 135, CutCallHex().string(), HexPattern, pieceCut},
-      {"raw", 135, raw.string(), AutoPattern, rawCut},
-      {"hex-project", 131, (folder / "hex.qvp").string(), 0, pieceCut},
-      {"raw-project", 131, (folder / "raw.qvp").string(), 0, rawCut},
+      {"hex", 135, CutCallHex().string(), HexPattern, pieceCut, "Read as hex: the format chosen."},
+      {"raw", 135, raw.string(), AutoPattern, rawCut,
+       "Read as raw: neither the content nor the name says otherwise."},
+      {"hex-project", 131, (folder / "hex.qvp").string(), 0, pieceCut, ""},
+      {"raw-project", 131, (folder / "raw.qvp").string(), 0, rawCut, ""},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -85,7 +87,9 @@ TEST_F(FrontEndsTest, EveryLoadButOpenListsAsTheBatchToolDoesWhateverWasLoadedBe
     ScriptMenu(130);
     ScriptAnswer((folder / test.name).string());
     RunScript();
-    ASSERT_EQ(Headless().messages, EndOfMemoryOnly());
+    auto messages = EndOfMemoryOnly();
+    if (!test.importBox.empty()) messages.emplace_back("Import file", test.importBox);
+    ASSERT_EQ(Headless().messages, messages);
     const std::string listing = Read(test.name + ".lst");
     EXPECT_NE(listing.find(test.cutCall), std::string::npos) << listing;
     EXPECT_EQ(listing, BatchListing(folder / (test.name + ".qvp")));

@@ -27,6 +27,8 @@ const Items ToolsItems = {{100, "Go to address..."}, {101, "Find..."}, {102, "Fi
                           {116, "Show names"}, {117, "References..."}, {118, "Undo"},
                           {119, "Redo"}, {125, "Label data in exports"}, {124, "Mark as text"},
                           {135, "Import file..."},
+                          {-1, ""}, {138, "Find bytes..."}, {136, "Reopen last session"},
+                          {137, "Resizable window"},
                           {-1, ""}, {112, "Where-from comments"}, {110, "Export source..."}};
 
 TEST_F(ShellTest, StartsWithWindowMenusEmptyListAndByteAfterAddressChecked) {
@@ -442,7 +444,8 @@ TEST_F(ShellTest, ImportFileFromTheToolsMenuListsAtOnce) {
   ScriptMenu(135);
   ScriptAnswer(program.string(), 2);  // CP/M program
   RunScript();
-  EXPECT_TRUE(Headless().messages.empty());
+  EXPECT_EQ(Headless().messages, (std::vector<std::pair<std::string, std::string>>{
+                                     {"Import file", "Read as com: the format chosen."}}));
   EXPECT_EQ(ListingLines(),
             (std::vector<std::string>{"0100       0E 09   LD C,$09", "0102          C9   RET"}));
 

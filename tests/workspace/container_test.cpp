@@ -207,7 +207,10 @@ TEST_F(ImportTest, AutoImportListsAtOnceAndAProjectReopensThroughTheLoader) {
   session.format = FormatNoBytes;
   const fs::path rom = File("game.bin", AsString(Pasmo(RomSource, "--bin")));
   Import(rom, AutoPattern);
-  ASSERT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+  ASSERT_EQ(Headless().messages,
+            (Messages{{"Import file",
+                       "Read as msx-rom: a cartridge's size with AB where the BIOS looks."}}));
+  Headless().messages.clear();
   EXPECT_EQ(Headless().boxes.back().patternIndex, AutoPattern);
   EXPECT_EQ(session.load.container, Container::MsxRom);
   EXPECT_EQ(session.load.segments, (std::vector<LoadedSegment>{{0x4000, 0x2000}}));
@@ -241,7 +244,7 @@ TEST_F(ImportTest, TapeChosenInTheRequesterListsEachBlockInTurn) {
   session.format = FormatNoBytes;
   Import(File("two.tap", AsString(Joined({Pasmo(TapeHigh, "--tap"), Pasmo(TapeLow, "--tap")}))),
          TapPattern);
-  ASSERT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+  ASSERT_EQ(Headless().messages, (Messages{{"Import file", "Read as tap: the format chosen."}}));
   const std::vector<std::string> lines = ListingLines();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "8000 CALL $9000");

@@ -43,7 +43,7 @@ class PiecesTest : public WorkspaceTest {
   void Import(const std::string& hex) {
     ScriptAnswer(File("pieces.hex", hex).string(), HexPattern);
     ImportImage(desktop);
-    ASSERT_TRUE(Headless().messages.empty()) << Headless().messages[0].second;
+    ASSERT_EQ(Headless().messages, (Messages{{"Import file", "Read as hex: the format chosen."}}));
   }
 
   std::string Exported(const std::string& name) {
