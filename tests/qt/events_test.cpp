@@ -56,7 +56,9 @@ TEST_F(QtTest, AWaitWithATimeLimitEndsInTimeUpUnlessAnEventComes) {
 
 // In a process of its own: the signal stays asked for. It wakes a wait from another thread,
 // comes before a command already waiting, stops a run as Escape does, and closes the box that
-// is open and any put up after it. An alarm ends a child that would wait for ever.
+// is open and any put up after it. An alarm ends a child that would wait for ever. The child
+// leaves with _Exit: what the font library keeps until the end of a process is no leak of ours
+// to report.
 TEST(QtSignalTest, SigtermAndSighupEndTheLoopAtItsNextWait) {
   for (const int signal : {SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
@@ -72,7 +74,7 @@ TEST(QtSignalTest, SigtermAndSighupEndTheLoopAtItsNextWait) {
           const bool first = WaitEvent().kind == EventKind::Terminate;
           const bool closed = InputBox("Box", "Open while ending:", "text").empty() &&
                               !AskYesNo("Question", "Open while ending?");
-          std::exit(woken && first && closed && EscapeDown() ? 0 : 1);
+          std::_Exit(woken && first && closed && EscapeDown() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")
         << signal;
@@ -86,7 +88,7 @@ TEST(QtSignalTest, ABoxOpenWhenTheSignalComesCloses) {
         alarm(20);
         QTimer::singleShot(50, [] { kill(getpid(), SIGTERM); });
         const bool closed = InputBox("Box", "Open before the signal:", "text").empty();
-        std::exit(closed && WaitEvent().kind == EventKind::Terminate ? 0 : 1);
+        std::_Exit(closed && WaitEvent().kind == EventKind::Terminate ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
