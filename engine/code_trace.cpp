@@ -908,7 +908,7 @@ bool Tracer::CouldBeRoutine(uint32_t address) const {
   };
   const bool behindFlowEnd = byteBack(1) == 0xC9 || byteBack(2) == 0x18 || byteBack(3) == 0xC3;
   return (BeginsAnItem(address) || behindFlowEnd) && ReadAsCode(address) != Reading::NotCode &&
-         ZeroEndedTextEnd(address, stop_) == address && TextEnd(address, stop_) == address;
+         TextEnd(address, stop_) == address;
 }
 
 bool Tracer::PushIfRoutine(uint32_t address, TraceReason why) {
